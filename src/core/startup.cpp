@@ -1,0 +1,211 @@
+#include "core/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/bindings.h"
+#include "core/command_loop.h"
+#include "core/command_table.h"
+#include "core/editor.h"
+#include "core/support_files.h"
+#include "display/message_line.h"
+#include "display/update.h"
+#include "edit/motion.h"
+#include "file/file_io.h"
+#include "macro/variables.h"
+#include "text/buffer.h"
+#include "text/case_table.h"
+#include "text/kill_ring.h"
+#include "window/screen.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr int kSearchTextMax = 128;
+constexpr int kVariableNameMax = 16;
+
+// What the command-line options have asked for so far.
+struct Options {
+    bool view = false;
+    const char* key = nullptr;
+    bool go_to = false;
+    int goto_line = 1;
+    int goto_pos = 1;
+    bool search = false;
+    bool error_file = false;
+    bool startup_done = false;
+    Buffer* first_file = nullptr;
+};
+
+void add_file_argument(const char* arg, Options& o) {
+    char name[kBufferNameMax + 1];
+    buffer_name_from_path(arg, name);
+    make_name_unique(name);
+    Buffer* bp = find_buffer(name, true, 0);
+    if (bp == nullptr) return;
+    std::strncpy(bp->file_name, arg, kFileNameSize - 1);
+    bp->file_name[kFileNameSize - 1] = '\0';
+    bp->active = 0;
+    if (o.first_file == nullptr) o.first_file = bp;
+    if (o.view) bp->modes |= Mode::view;
+    if (o.key != nullptr) {
+        // The key itself is enciphered into crypt_key by the file layer's
+        // cipher, which comes with the file commands; the key is never kept
+        // in the clear.
+        bp->modes |= Mode::crypt;
+    }
+}
+
+}  // namespace
+
+int init_editor(const char* first_buffer_name) {
+    kill_free_all();
+    load_default_bindings();
+
+    BindingState& b = ed->bindings;
+    for (KeyBinding* hook : {&b.cmdhook, &b.readhook, &b.writehook, &b.bufhook, &b.exbhook, &b.exithook}) {
+        *hook = KeyBinding{};
+        hook->kind = BindKind::command;
+        hook->command = nop;
+    }
+    b.wraphook = KeyBinding{};
+    b.wraphook.kind = BindKind::command;
+    b.wraphook.command = find_command("wrap-word");
+
+    Buffer* bp = find_buffer(first_buffer_name, true, 0);
+    TextState& ts = ed->text;
+    ts.buffers_list = find_buffer("[Buffers]", true, BufferFlag::invisible);
+    ts.screens_list = find_buffer("[Screens]", true, BufferFlag::invisible);
+    ts.undos_list = find_buffer("[Undos]", true, BufferFlag::invisible);
+    if (bp == nullptr || ts.buffers_list == nullptr) {
+        request_exit(1);
+        return FALSE;
+    }
+
+    Screen* sp = create_screen("MAIN", bp);
+    if (sp == nullptr) {
+        request_exit(1);
+        return FALSE;
+    }
+    ts.current_buffer = bp;
+    WindowState& ws = ed->windows;
+    ws.current_window = sp->first_window;
+    sp->current_window = sp->first_window;
+    ws.window_list = sp->first_window;
+    return TRUE;
+}
+
+void dcline(int argc, char** argv) {
+    ed->display.disphigh = false;
+    ed->core.pause_pending = false;
+    Options o;
+
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (arg[0] == '-') {
+            const char* value = arg[1] != '\0' ? arg + 2 : arg + 1;
+            switch (arg[1] | 0x20) {
+                case 'c': o.view = false; break;
+                case 'e': o.error_file = true; break;
+                case 'g':
+                    o.go_to = true;
+                    o.goto_line = std::atoi(value);
+                    break;
+                case 'i': {
+                    char name[kVariableNameMax + 1];
+                    std::strncpy(name, value, kVariableNameMax);
+                    name[kVariableNameMax] = '\0';
+                    if (i + 1 >= argc) {
+                        // Nothing follows: there is no value to read.
+                        write_message("%%No value given for variable '%s'", name);
+                        break;
+                    }
+                    set_variable_by_name(name, argv[++i]);
+                    break;
+                }
+                case 'k': o.key = value; break;
+                case 'p':
+                    o.go_to = true;
+                    o.goto_pos = std::atoi(value);
+                    break;
+                case 'r': ed->core.restricted = true; break;
+                case 's': {
+                    char* pattern = ed->search.pattern;
+                    std::strncpy(pattern, value, kSearchTextMax);
+                    pattern[kSearchTextMax] = '\0';
+                    o.search = true;
+                    break;
+                }
+                case 'v': o.view = true; break;
+                default: break;
+            }
+        } else if (arg[0] == '+') {
+            o.go_to = true;
+            o.goto_line = std::atoi(arg + 1);
+        } else if (arg[0] == '@') {
+            if (startup(arg + 1) == TRUE) o.startup_done = true;
+        } else {
+            add_file_argument(arg, o);
+        }
+    }
+
+    if (o.error_file && startup("error.cmd") == TRUE) o.startup_done = true;
+    if (!o.startup_done) startup("");
+
+    Buffer* main_buffer = find_buffer("main", false, 0);
+    if (o.first_file != nullptr && (ed->core.gflags & GFlag::show_first_file)) {
+        switch_buffer(o.first_file);
+        o.first_file->modes |= ed->text.gmode;
+        update(true);
+        char shown[kLastMessageSize];
+        std::memcpy(shown, ed->display.last_message, sizeof shown);
+        write_message("%s", shown);
+        if (main_buffer != nullptr) free_buffer(main_buffer);
+    } else if (main_buffer != nullptr) {
+        main_buffer->modes |= ed->text.gmode;
+    }
+
+    if (o.go_to && o.search) {
+        update(false);
+        write_message("[Can not search and goto at the same time!]");
+    } else if (o.go_to) {
+        int s = goto_line_number(o.goto_line);
+        if (s == TRUE) s = forward_character(true, o.goto_pos - 1);
+        if (s != TRUE) {
+            update(false);
+            write_message("[Bogus goto argument]");
+        }
+    } else if (o.search) {
+        if (find_command("hunt-forward")(false, 1) != TRUE) update(false);
+    }
+}
+
+int exit_phase(int status) {
+    for (;;) {
+        ed->core.exit_requested = false;
+        execute_hook(&ed->bindings.exithook, false, 1);
+        if (ed->core.gflags & GFlag::exiting) return status;
+        status = command_loop();
+    }
+}
+
+int editor_main(int argc, char** argv, bool (*open_terminal)()) {
+    ed->core.exit_requested = false;
+    if (!open_terminal()) request_exit(1);
+    int status;
+    if (!ed->core.exit_requested) {
+        init_editor("main");
+        init_case_tables();
+        if (!ed->core.exit_requested) {
+            dcline(argc, argv);
+            status = command_loop();
+        } else {
+            status = ed->core.exit_status;
+        }
+    } else {
+        status = ed->core.exit_status;
+    }
+    status = exit_phase(status);
+    return status;
+}

@@ -1,0 +1,10 @@
+// Finding the editor's support files (the startup file, "error.cmd", the
+// help file) along the home directory, PATH and fixed directories.
+#pragma once
+
+// The path under which the file can be opened for reading, or nullptr. The
+// result lives in the editor until the next search.
+const char* flook(const char* name, bool use_home);
+// Runs the startup file of that name (".vodixrc" when empty); TRUE when no
+// such file is found.
+int startup(const char* name);

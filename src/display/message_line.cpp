@@ -1,0 +1,136 @@
+#include "display/message_line.h"
+
+#include <cstdarg>
+
+#include "core/editor.h"
+#include "display/update.h"
+
+namespace {
+
+void set_message_colours() {
+    Terminal& t = term();
+    t.set_fg(ed->edit.fg_color);
+    t.set_bg(ed->edit.bg_color);
+}
+
+void put_message_char(int c) {
+    message_char(c);
+    ed->display.message_column++;
+}
+
+}  // namespace
+
+void message_char(int c) {
+    DisplayState& d = ed->display;
+    if (d.message_column + 1 < term().cols) term().put_char(c);
+    if (c == 8) {
+        if (d.last_message_length > 0) d.last_message[--d.last_message_length] = '\0';
+    } else if (d.last_message_length < kLastMessageSize - 1) {
+        d.last_message[d.last_message_length++] = static_cast<char>(c);
+        d.last_message[d.last_message_length] = '\0';
+    }
+}
+
+void message_text(const char* text) {
+    for (; *text != '\0'; ++text) put_message_char(static_cast<unsigned char>(*text));
+}
+
+void message_number(long value, int radix) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    // The magnitude as unsigned, so the most negative value works too.
+    unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    if (value < 0) put_message_char('-');
+    char digits[72];
+    int n = 0;
+    do {
+        digits[n++] = kDigits[magnitude % static_cast<unsigned long>(radix)];
+        magnitude /= static_cast<unsigned long>(radix);
+    } while (magnitude != 0);
+    while (n > 0) put_message_char(digits[--n]);
+}
+
+void message_long(long value) { message_number(value, 10); }
+
+void message_hundredths(long h) {
+    message_number(h / 100, 10);
+    put_message_char('.');
+    put_message_char('0' + static_cast<int>((h % 100) / 10));
+    put_message_char('0' + static_cast<int>(h % 10));
+}
+
+int write_message(const char* format, ...) {
+    DisplayState& d = ed->display;
+    if (!d.discmd) return TRUE;
+    set_message_colours();
+    if (!ed->terminal.can_erase_eol) {
+        erase_message_line();
+        term().flush();
+    }
+    move_cursor(term().last_row, 0);
+    d.last_message_length = 0;
+    d.last_message[0] = '\0';
+
+    va_list ap;
+    va_start(ap, format);
+    for (const char* p = format; *p != '\0'; ++p) {
+        if (*p != '%') {
+            put_message_char(static_cast<unsigned char>(*p));
+            continue;
+        }
+        // A lone "%" at the very end of a format is written as it stands.
+        char directive = p[1];
+        if (directive == '\0') {
+            put_message_char('%');
+            break;
+        }
+        ++p;
+        switch (directive) {
+            case 'd': message_number(va_arg(ap, int), 10); break;
+            case 'o': message_number(va_arg(ap, int), 8); break;
+            case 'x': message_number(va_arg(ap, int), 16); break;
+            case 'D': message_long(va_arg(ap, long)); break;
+            case 's': message_text(va_arg(ap, const char*)); break;
+            case 'f': message_hundredths(va_arg(ap, int)); break;
+            default: put_message_char(static_cast<unsigned char>(directive)); break;
+        }
+    }
+    va_end(ap);
+
+    if (ed->terminal.can_erase_eol) term().erase_eol();
+    term().flush();
+    d.message_present = true;
+    return TRUE;
+}
+
+void force_message(const char* text) {
+    DisplayState& d = ed->display;
+    bool saved = d.discmd;
+    d.discmd = true;
+    write_message("%s", text);
+    d.discmd = saved;
+}
+
+void erase_message_line() {
+    DisplayState& d = ed->display;
+    Terminal& t = term();
+    move_cursor(t.last_row, 0);
+    if (!d.discmd) return;
+    set_message_colours();
+    if (ed->terminal.can_erase_eol) {
+        t.erase_eol();
+    } else {
+        for (int i = 0; i < t.cols - 1; ++i) t.put_char(' ');
+        d.message_column += t.cols - 1;
+        move_cursor(t.last_row, 0);
+    }
+    t.flush();
+    d.message_present = false;
+}
+
+void erase_message_line_forced() {
+    DisplayState& d = ed->display;
+    bool saved = d.discmd;
+    d.discmd = true;
+    erase_message_line();
+    d.discmd = saved;
+}

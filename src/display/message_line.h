@@ -1,0 +1,15 @@
+// The message line at the bottom of the terminal and the record of the
+// last message shown there.
+#pragma once
+
+constexpr int kLastMessageSize = 256;
+
+int write_message(const char* format, ...);
+void force_message(const char* text);
+void erase_message_line();
+void erase_message_line_forced();
+void message_char(int c);
+void message_text(const char* text);
+void message_number(long value, int radix);
+void message_long(long value);
+void message_hundredths(long h);

@@ -1,0 +1,85 @@
+#include "input/key_input.h"
+
+#include "core/bindings.h"
+#include "core/command_loop.h"
+#include "core/editor.h"
+#include "display/update.h"
+#include "text/case_table.h"
+
+KeyCode read_raw_key() {
+    KeyboardMacro& m = ed->core.macro;
+    if (m.mode == MacroMode::playing) {
+        if (m.pos < m.end) return m.keys[m.pos++];
+        if (--m.repeat > 0 && m.end > 0) {
+            m.pos = 1;
+            return m.keys[0];
+        }
+        m.mode = MacroMode::stopped;
+        update(false);
+    }
+
+    InputState& in = ed->input;
+    KeyCode key;
+    if (in.has_pushed_back) {
+        key = in.pushed_back_key;
+        in.has_pushed_back = false;
+    } else {
+        key = term().get_key();
+    }
+    in.lastkey = key;
+
+    if (m.mode == MacroMode::recording) {
+        m.keys[m.pos++] = static_cast<uint16_t>(key);
+        m.end = m.pos;
+        // The last slot is never filled: recording stops one short of it,
+        // keeping what was recorded.
+        if (m.pos >= kMacroKeys - 1) {
+            m.mode = MacroMode::stopped;
+            term().beep();
+        }
+    }
+    return key;
+}
+
+KeyCode read_key() {
+    KeyCode key = read_raw_key();
+    if (key == 0) {
+        int flags = read_raw_key() & 0xFF;
+        if (flags & 0x10) {
+            ed->input.xpos = read_raw_key();
+            ed->input.ypos = read_raw_key();
+        }
+        key = (read_raw_key() & 0xFF) | (flags << 8);
+    }
+    int low = key & 0xFF;
+    if (low < 0x20 || low == 0x7F) key = (key ^ 0x40) | Key::control;
+    return key;
+}
+
+KeyCode read_command_key() {
+    KeyCode key = read_key();
+    const KeyBinding* kb = find_binding(key);
+    if (kb == nullptr || kb->kind != BindKind::command) return key;
+    KeyCode flag;
+    if (kb->command == meta_prefix)
+        flag = Key::meta;
+    else if (kb->command == ctlx_prefix)
+        flag = Key::ctlx;
+    else
+        return key;
+    KeyCode next = read_key();
+    return (next & ~0xFF) | to_upper(next & 0xFF) | flag;
+}
+
+int key_to_char(KeyCode k) {
+    if (k == (Key::control | 0x20)) return 0;
+    if (k & Key::control) return k ^ 0x0140;
+    if (k & Key::function) return k & 0xFF;
+    return k;
+}
+
+KeyCode char_to_key(int c) {
+    if (c == 0) return Key::control | 0x20;
+    if ((c >= 1 && c <= 31) || c == 127) return (c ^ 0x40) | Key::control;
+    return c;
+}

@@ -1,0 +1,21 @@
+// Reading keys: keyboard-macro replay and recording, the pushed-back key,
+// decoding of the extended form and of prefix keys.
+#pragma once
+#include "core/status.h"
+
+struct InputState {
+    bool disinp = true;              // $disinp: echo what is typed into replies
+    bool from_command_line = false;  // replies come from a command line
+    KeyCode abort_key = 0x0147;      // ^G
+    KeyCode quote_key = 0x0151;      // ^Q
+    KeyCode lastkey = 0;             // $lastkey
+    bool has_pushed_back = false;
+    KeyCode pushed_back_key = 0;
+    int xpos = 0, ypos = 0;          // $xpos, $ypos: the last mouse position
+};
+
+KeyCode read_raw_key();
+KeyCode read_key();
+KeyCode read_command_key();
+int key_to_char(KeyCode k);
+KeyCode char_to_key(int c);

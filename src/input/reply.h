@@ -1,0 +1,4 @@
+// Questions asked on the message line.
+#pragma once
+
+int mlyesno(const char* prompt);

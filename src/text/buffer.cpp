@@ -1,0 +1,323 @@
+#include "text/buffer.h"
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "core/bindings.h"
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "edit/undo.h"
+#include "file/file_io.h"
+#include "input/reply.h"
+#include "macro/procedure.h"
+#include "term/memory.h"
+#include "text/line.h"
+#include "window/window.h"
+
+const char* const kModeNames[kModeCount] = {"WRAP", "CMODE", "SPELL", "EXACT", "VIEW", "OVER",
+                                            "MAGIC", "CRYPT", "ASAVE", "REP", "ABBREV"};
+const char kModeLetters[] = "WCSEVOMYARB";
+
+namespace {
+
+// Copies a name into a record field, cutting it at the field's limit.
+void copy_name(char* dest, const char* src, size_t size) {
+    std::strncpy(dest, src, size - 1);
+    dest[size - 1] = '\0';
+}
+
+void copy_positions_to_window(Window* wp, const Buffer* bp) {
+    wp->dot_line = bp->dot_line;
+    wp->dot_offset = bp->dot_offset;
+    for (int i = 0; i < kMarkCount; ++i) {
+        wp->mark_line[i] = bp->mark_line[i];
+        wp->mark_offset[i] = bp->mark_offset[i];
+    }
+    wp->first_col = bp->first_col;
+}
+
+void copy_positions_between_windows(Window* to, const Window* from) {
+    to->dot_line = from->dot_line;
+    to->dot_offset = from->dot_offset;
+    for (int i = 0; i < kMarkCount; ++i) {
+        to->mark_line[i] = from->mark_line[i];
+        to->mark_offset[i] = from->mark_offset[i];
+    }
+    to->first_col = from->first_col;
+}
+
+void release_text_lines(Buffer* bp) {
+    Line* header = bp->header_line;
+    for (Line* lp = header->next; lp != header;) {
+        Line* next = lp->next;
+        line_release(lp);
+        lp = next;
+    }
+    header->next = header->prev = header;
+}
+
+}  // namespace
+
+Buffer* find_buffer(const char* name, bool create, uint8_t flags) {
+    char wanted[kBufferNameMax + 1];
+    copy_name(wanted, name, sizeof wanted);
+    TextState& ts = ed->text;
+    for (Buffer* bp = ts.buffer_list; bp != nullptr; bp = bp->next)
+        if (std::strcmp(bp->name, wanted) == 0) return bp;
+    if (!create) return nullptr;
+
+    void* mem = allocate(sizeof(Buffer));
+    if (mem == nullptr) return nullptr;
+    Line* header = line_alloc(0);
+    if (header == nullptr) {
+        release(mem);
+        return nullptr;
+    }
+    auto* bp = new (mem) Buffer{};
+
+    if (ts.buffer_list == nullptr || std::strcmp(ts.buffer_list->name, wanted) > 0) {
+        bp->next = ts.buffer_list;
+        ts.buffer_list = bp;
+    } else {
+        Buffer* after = ts.buffer_list;
+        while (after->next != nullptr && std::strcmp(after->next->name, wanted) <= 0) after = after->next;
+        bp->next = after->next;
+        after->next = bp;
+    }
+
+    bp->use_stamp = ts.use_counter;
+    bp->active = 1;
+    header->next = header->prev = header;
+    bp->header_line = header;
+    bp->dot_line = header;
+    bp->flags = flags;
+    bp->modes = ts.gmode;
+    bp->param_count = -1;
+    std::strcpy(bp->name, wanted);
+    return bp;
+}
+
+int switch_buffer(Buffer* bp) {
+    execute_hook(&ed->bindings.exbhook, false, 1);
+
+    Window* wp = curwp();
+    Buffer* old = curbp();
+    if (--old->window_count == 0) {
+        old->dot_line = wp->dot_line;
+        old->dot_offset = wp->dot_offset;
+        for (int i = 0; i < kMarkCount; ++i) {
+            old->mark_line[i] = wp->mark_line[i];
+            old->mark_offset[i] = wp->mark_offset[i];
+        }
+        old->first_col = wp->first_col;
+    }
+
+    ed->text.use_counter++;
+    ed->text.current_buffer = bp;
+    bp->use_stamp = ed->text.use_counter;
+
+    if (!bp->active) {
+        // The reader's own status is reported by the reader.
+        readin(bp->file_name, true);
+        bp->active = 1;
+        bp->dot_line = bp->header_line->next;
+        bp->dot_offset = 0;
+    }
+
+    wp->buffer = bp;
+    wp->top_line = bp->header_line;
+    wp->flags |= Hint::force | Hint::hard | Hint::mode;
+
+    if (++bp->window_count == 1) {
+        copy_positions_to_window(wp, bp);
+    } else {
+        // Take the point of a window that already shows the buffer; a match
+        // on a later screen overrides one on an earlier screen.
+        for (Screen* sp = first_screen(); sp != nullptr; sp = sp->next) {
+            for (Window* other = screen_windows(sp); other != nullptr; other = other->next) {
+                if (other != wp && other->buffer == bp) {
+                    copy_positions_between_windows(wp, other);
+                    break;
+                }
+            }
+        }
+    }
+
+    execute_hook(&ed->bindings.bufhook, false, 1);
+    return TRUE;
+}
+
+Buffer* next_visible_buffer() {
+    Buffer* current = curbp();
+    Buffer* bp = current;
+    for (;;) {
+        bp = (bp->next != nullptr) ? bp->next : ed->text.buffer_list;
+        if (bp == current) return nullptr;
+        if ((bp->flags & BufferFlag::invisible) == 0) return bp;
+    }
+}
+
+int clear_buffer(Buffer* bp) {
+    if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) == BufferFlag::changed) {
+        int s = mlyesno("Discard changes");
+        if (s != TRUE) return s;
+    }
+    bp->flags &= static_cast<uint8_t>(~BufferFlag::changed);
+    Line* header = bp->header_line;
+    while (header->next != header) line_free(header->next);
+    bp->dot_line = header;
+    bp->dot_offset = 0;
+    for (int i = 0; i < kMarkCount; ++i) {
+        bp->mark_line[i] = nullptr;
+        bp->mark_offset[i] = 0;
+    }
+    bp->first_col = 0;
+    free_undos(bp);
+    return TRUE;
+}
+
+int free_buffer(Buffer* bp) {
+    if (bp->window_count != 0) {
+        write_message("Buffer is being displayed");
+        return FALSE;
+    }
+    if (bp->exec_count != 0) {
+        write_message("%%Can not kill an executing buffer");
+        return FALSE;
+    }
+    free_param_names(bp);
+    unbind_buffer_keys(bp);
+    free_undos(bp);
+    int s = clear_buffer(bp);
+    if (s != TRUE) return s;
+
+    TextState& ts = ed->text;
+    if (ts.buffer_list == bp) {
+        ts.buffer_list = bp->next;
+    } else {
+        Buffer* prev = ts.buffer_list;
+        while (prev->next != bp) prev = prev->next;
+        prev->next = bp->next;
+    }
+    if (ts.buffers_list == bp) ts.buffers_list = nullptr;
+    if (ts.screens_list == bp) ts.screens_list = nullptr;
+    if (ts.undos_list == bp) ts.undos_list = nullptr;
+    line_release(bp->header_line);
+    bp->~Buffer();
+    release(bp);
+    return TRUE;
+}
+
+void free_all_buffers() {
+    TextState& ts = ed->text;
+    while (ts.buffer_list != nullptr) {
+        Buffer* bp = ts.buffer_list;
+        ts.buffer_list = bp->next;
+        free_param_names(bp);
+        free_undos(bp);
+        release_text_lines(bp);
+        line_release(bp->header_line);
+        bp->~Buffer();
+        release(bp);
+    }
+    ts.current_buffer = nullptr;
+    ts.buffers_list = ts.screens_list = ts.undos_list = nullptr;
+}
+
+bool any_changed_buffer() {
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next)
+        if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) == BufferFlag::changed) return true;
+    return false;
+}
+
+Buffer* least_recent_buffer() {
+    Buffer* best = nullptr;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next)
+        if (bp->use_stamp > 0 && (best == nullptr || bp->use_stamp < best->use_stamp)) best = bp;
+    return best;
+}
+
+long buffer_size(Buffer* bp) {
+    long size = 0;
+    for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) size += lp->used + 1;
+    return size;
+}
+
+namespace {
+
+// The mode letters of a mode set, "." for each mode that is off.
+void mode_letters(int modes, char* out) {
+    for (int i = 0; i < kModeCount; ++i) out[i] = (modes & (1 << i)) ? kModeLetters[i] : '.';
+    out[kModeCount] = '\0';
+}
+
+void pad_to(char* line, size_t column) {
+    size_t len = std::strlen(line);
+    while (len < column) line[len++] = ' ';
+    line[len] = '\0';
+}
+
+}  // namespace
+
+int fill_buffer_list(bool show_invisible) {
+    TextState& ts = ed->text;
+    Buffer* list = ts.buffers_list;
+    if (list == nullptr) {
+        list = ts.buffers_list = find_buffer("[Buffers]", true, BufferFlag::invisible);
+        if (list == nullptr) return FALSE;
+    }
+    list->flags &= static_cast<uint8_t>(~BufferFlag::changed);
+    int s = clear_buffer(list);
+    if (s != TRUE) return s;
+    list->file_name[0] = '\0';
+
+    if (!line_append(list, "ACTN   Modes        Size Buffer          File")) return FALSE;
+    if (!line_append(list, "---- ----------- ------- --------------- ----")) return FALSE;
+
+    // Room for every field at its widest: flags, modes, a size of any
+    // length (a size past 9,999,999 widens its column rather than being
+    // cut), the name, the file name and the undo figures.
+    char line[32 + 24 + kBufferNameMax + 2 + kFileNameSize + 40];
+    char letters[kModeCount + 1];
+    mode_letters(ts.gmode, letters);
+    std::snprintf(line, sizeof line, "     %s         Global Modes", letters);
+    if (!line_append(list, line)) return FALSE;
+
+    for (Buffer* bp = ts.buffer_list; bp != nullptr; bp = bp->next) {
+        if ((bp->flags & BufferFlag::invisible) && !show_invisible) continue;
+        mode_letters(bp->modes, letters);
+        std::snprintf(line, sizeof line, "%c%c%c%c %s %7ld %s ", bp->active ? '@' : ' ',
+                      (bp->flags & BufferFlag::changed) ? '*' : ' ', (bp->flags & BufferFlag::truncated) ? '#' : ' ',
+                      (bp->flags & BufferFlag::narrowed) ? '<' : ' ', letters, buffer_size(bp), bp->name);
+        if (bp->file_name[0] != '\0') {
+            pad_to(line, 41);
+            std::strcat(line, bp->file_name);
+        }
+        if (ed->display.dispundo) {
+            pad_to(line, 50);
+            size_t len = std::strlen(line);
+            std::snprintf(line + len, sizeof line - len, "%5d%7d", bp->use_stamp, bp->undo_count);
+        }
+        if (!line_append(list, line)) return FALSE;
+    }
+    return TRUE;
+}
+
+int next_buffer(bool f, int n) {
+    if (!f) n = 1;
+    if (n <= 0) return FALSE;
+    while (n-- > 0) {
+        Buffer* bp = next_visible_buffer();
+        if (bp == nullptr) return FALSE;
+        int s = switch_buffer(bp);
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+int unmark_buffer(bool, int) {
+    curbp()->flags &= static_cast<uint8_t>(~BufferFlag::changed);
+    mark_mode_lines();
+    return TRUE;
+}

@@ -1,0 +1,82 @@
+// A Buffer is a named body of text with its file name, modes, flags, saved
+// positions and undo history; all buffers sit on one list sorted by name.
+#pragma once
+#include <cstdint>
+
+#include "core/status.h"
+
+struct Line;
+struct UndoRecord;
+struct ParamName;
+
+constexpr int kMarkCount = 16;
+constexpr int kBufferNameMax = 127;   // characters in a buffer name
+constexpr int kFileNameSize = 256;
+constexpr int kCryptKeySize = 128;
+
+// Buffer flag bits.
+namespace BufferFlag {
+constexpr uint8_t invisible = 1;
+constexpr uint8_t changed = 2;
+constexpr uint8_t truncated = 4;
+constexpr uint8_t narrowed = 8;
+}  // namespace BufferFlag
+
+// Mode bits: mode i of the mode-name table is bit 1 << i.
+namespace Mode {
+constexpr int wrap = 0x001;
+constexpr int cmode = 0x002;
+constexpr int spell = 0x004;
+constexpr int exact = 0x008;
+constexpr int view = 0x010;
+constexpr int over = 0x020;
+constexpr int magic = 0x040;
+constexpr int crypt = 0x080;
+constexpr int asave = 0x100;
+constexpr int rep = 0x200;
+constexpr int abbrev = 0x400;
+}  // namespace Mode
+constexpr int kModeCount = 11;
+extern const char* const kModeNames[kModeCount];
+extern const char kModeLetters[];  // "WCSEVOMYARB"
+
+struct Buffer {
+    Buffer* next;
+    Line* dot_line;  // saved point, valid while no window shows the buffer
+    int16_t dot_offset;
+    Line* mark_line[kMarkCount];
+    int16_t mark_offset[kMarkCount];
+    int32_t first_col;   // saved horizontal scroll
+    Line* header_line;   // the empty sentinel closing the ring
+    Line* narrow_above;  // lines hidden above a narrowed region
+    Line* narrow_below;  // lines hidden below a narrowed region
+    uint8_t active;      // 0: the file is still to be read on first display
+    int32_t window_count;  // windows on all screens showing the buffer
+    int8_t exec_count;     // runs of this buffer as a macro in progress
+    uint8_t flags;
+    int32_t modes;
+    char file_name[kFileNameSize];
+    char name[kBufferNameMax + 1];
+    char crypt_key[kCryptKeySize];
+    int32_t param_count;  // -1 for an ordinary buffer
+    ParamName* param_names;
+    UndoRecord* undo_list;  // newest first
+    int32_t undo_count;
+    int32_t use_stamp;  // buffer-use counter when last made current
+};
+
+Buffer* find_buffer(const char* name, bool create, uint8_t flags);
+int switch_buffer(Buffer* bp);
+Buffer* next_visible_buffer();
+int clear_buffer(Buffer* bp);
+int free_buffer(Buffer* bp);
+bool any_changed_buffer();
+Buffer* least_recent_buffer();
+int fill_buffer_list(bool show_invisible);  // fills "[Buffers]"
+long buffer_size(Buffer* bp);  // characters, one per line break
+
+// Frees every buffer at editor shutdown, whatever its state.
+void free_all_buffers();
+
+int next_buffer(bool f, int n);
+int unmark_buffer(bool f, int n);

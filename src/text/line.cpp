@@ -1,0 +1,457 @@
+#include "text/line.h"
+
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "edit/editing.h"
+#include "edit/motion.h"
+#include "edit/undo.h"
+#include "term/memory.h"
+#include "text/buffer.h"
+#include "text/kill_ring.h"
+#include "window/window.h"
+
+namespace {
+
+// Insertions grow a line in 16-byte steps so typing does not reallocate on
+// every key; the size field never passes the line limit.
+int grown_size(int n) {
+    long rounded = (static_cast<long>(n) + 15) & ~15L;
+    return rounded > kMaxLineLength ? kMaxLineLength : static_cast<int>(rounded);
+}
+
+bool in_view_mode() { return (curbp()->modes & Mode::view) != 0; }
+
+// Refuses a change that would make a line longer than a Line can hold.
+bool too_long(long length) {
+    if (length <= kMaxLineLength) return false;
+    write_message("%%Line too long");
+    return true;
+}
+
+// Puts lp in old's place in the ring.
+void relink(Line* old, Line* lp) {
+    lp->prev = old->prev;
+    lp->next = old->next;
+    old->prev->next = lp;
+    old->next->prev = lp;
+}
+
+void link_before(Line* at, Line* lp) {
+    lp->next = at;
+    lp->prev = at->prev;
+    at->prev->next = lp;
+    at->prev = lp;
+}
+
+void unlink(Line* lp) {
+    lp->prev->next = lp->next;
+    lp->next->prev = lp->prev;
+}
+
+// Every position after the removal of [s, s + k) from lp.
+void fix_after_removal(Line* lp, int s, int k) {
+    auto fix = [&](Line* line, int16_t& offset) {
+        if (line != lp || offset < s) return;
+        offset = static_cast<int16_t>(offset < s + k ? s : offset - k);
+    };
+    for_each_window([&](Window* wp) {
+        fix(wp->dot_line, wp->dot_offset);
+        for (int i = 0; i < kMarkCount; ++i) fix(wp->mark_line[i], wp->mark_offset[i]);
+    });
+}
+
+int delete_forward(long n, bool kill) {
+    Window* wp = curwp();
+    while (n > 0) {
+        Line* lp = wp->dot_line;
+        if (lp == curbp()->header_line) return FALSE;  // end of buffer
+        int offset = wp->dot_offset;
+        int chunk = static_cast<int>(n < lp->used - offset ? n : lp->used - offset);
+        if (chunk == 0) {
+            line_changed(Hint::hard);
+            if (line_join() != TRUE) return FALSE;
+            if (kill && kill_insert(0, 13) != TRUE) return FALSE;
+            --n;
+            continue;
+        }
+        line_changed(Hint::edit);
+        // Kill first: if the kill runs out of memory the text is still here
+        // and no undo entry describes a deletion that did not happen.
+        if (kill) {
+            for (int i = 0; i < chunk; ++i)
+                if (kill_insert(0, static_cast<unsigned char>(lp->at(offset + i))) != TRUE) return FALSE;
+        }
+        if (ed->undo.undoflag) record_undo_text(UndoKind::DSTR, chunk, lp->text() + offset);
+        std::memmove(lp->text() + offset, lp->text() + offset + chunk, lp->used - offset - chunk);
+        lp->used = static_cast<int16_t>(lp->used - chunk);
+        n -= chunk;
+        fix_after_removal(lp, offset, chunk);
+    }
+    return TRUE;
+}
+
+int delete_backward(long n, bool kill) {
+    Window* wp = curwp();
+    while (n < 0) {
+        Line* lp = wp->dot_line;
+        int offset = wp->dot_offset;
+        if (offset == 0 && lp->prev == curbp()->header_line) return FALSE;  // start of buffer
+        int chunk = static_cast<int>(-n < offset ? -n : offset);
+        if (chunk == 0) {
+            line_changed(Hint::hard);
+            backward_character(false, 1);
+            if (line_join() != TRUE) return FALSE;
+            if (kill && kill_insert(1, 13) != TRUE) return FALSE;
+            ++n;
+            continue;
+        }
+        line_changed(Hint::edit);
+        int start = offset - chunk;
+        if (kill) {
+            for (int i = offset - 1; i >= start; --i)
+                if (kill_insert(1, static_cast<unsigned char>(lp->at(i))) != TRUE) return FALSE;
+        }
+        if (ed->undo.undoflag) {
+            // The entry's position is where the deleted text began.
+            wp->dot_offset = static_cast<int16_t>(start);
+            record_undo_text(UndoKind::DSTR, chunk, lp->text() + start);
+            wp->dot_offset = static_cast<int16_t>(offset);
+        }
+        std::memmove(lp->text() + start, lp->text() + offset, lp->used - offset);
+        lp->used = static_cast<int16_t>(lp->used - chunk);
+        wp->dot_offset = static_cast<int16_t>(start);
+        n += chunk;
+        fix_after_removal(lp, start, chunk);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+Line* line_alloc(int n) {
+    if (n < 0 || n > kMaxLineLength) {
+        write_message("%%Line too long");
+        return nullptr;
+    }
+    auto* lp = static_cast<Line*>(allocate(sizeof(Line) + static_cast<size_t>(n)));
+    if (lp == nullptr) {
+        force_message("%%Out of memory");
+        return nullptr;
+    }
+    lp->next = lp->prev = nullptr;
+    lp->size = lp->used = static_cast<int16_t>(n);
+    return lp;
+}
+
+void line_release(Line* lp) { release(lp); }
+
+void line_free(Line* lp) {
+    Line* next = lp->next;
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == lp) wp->top_line = next;
+        if (wp->dot_line == lp) {
+            wp->dot_line = next;
+            wp->dot_offset = 0;
+        }
+        for (int i = 0; i < kMarkCount; ++i) {
+            if (wp->mark_line[i] == lp) {
+                wp->mark_line[i] = next;
+                wp->mark_offset[i] = 0;
+            }
+        }
+    });
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
+        if (bp->window_count != 0) continue;
+        if (bp->dot_line == lp) {
+            bp->dot_line = next;
+            bp->dot_offset = 0;
+        }
+        for (int i = 0; i < kMarkCount; ++i) {
+            if (bp->mark_line[i] == lp) {
+                bp->mark_line[i] = next;
+                bp->mark_offset[i] = 0;
+            }
+        }
+    }
+    unlink(lp);
+    release(lp);
+}
+
+void line_changed(int hint) {
+    Buffer* bp = curbp();
+    if (bp->window_count != 1) hint = Hint::hard;
+    if ((bp->flags & BufferFlag::changed) == 0) {
+        bp->flags |= BufferFlag::changed;
+        hint |= Hint::mode;
+    }
+    for_each_window([&](Window* wp) {
+        if (wp->buffer == bp) wp->flags |= static_cast<uint8_t>(hint);
+    });
+}
+
+int linsert(int n, int c) {
+    if (in_view_mode()) return refuse_view();
+    if (n == 0) return TRUE;
+    if (n < 0) return FALSE;
+
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int d = wp->dot_offset;
+
+    if (lp == curbp()->header_line) {
+        if (d != 0) {
+            write_message("bug: linsert");
+            return FALSE;
+        }
+        if (too_long(n)) return FALSE;
+        Line* np = line_alloc(grown_size(n));
+        if (np == nullptr) return FALSE;
+        record_undo(UndoKind::INSC, n, c);
+        line_changed(Hint::edit);
+        np->used = static_cast<int16_t>(n);
+        std::memset(np->text(), c, static_cast<size_t>(n));
+        link_before(lp, np);
+        wp->dot_line = np;
+        wp->dot_offset = static_cast<int16_t>(n);
+        return TRUE;
+    }
+
+    if (too_long(static_cast<long>(lp->used) + n)) return FALSE;
+    int old_used = lp->used;
+    Line* np = lp;
+    if (old_used + n > lp->size) {
+        // Allocate before anything is recorded, so that a failure leaves
+        // neither the text nor the undo list changed.
+        np = line_alloc(grown_size(old_used + n));
+        if (np == nullptr) return FALSE;
+    }
+    record_undo(UndoKind::INSC, n, c);
+    line_changed(Hint::edit);
+    if (np != lp) {
+        std::memcpy(np->text(), lp->text(), static_cast<size_t>(d));
+        std::memcpy(np->text() + d + n, lp->text() + d, static_cast<size_t>(old_used - d));
+        np->used = static_cast<int16_t>(old_used + n);
+        relink(lp, np);
+        release(lp);
+    } else {
+        std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(old_used - d));
+        lp->used = static_cast<int16_t>(old_used + n);
+    }
+    std::memset(np->text() + d, c, static_cast<size_t>(n));
+
+    Window* current = wp;
+    for_each_window([&](Window* w) {
+        if (w->top_line == lp) w->top_line = np;
+        if (w->dot_line == lp) {
+            w->dot_line = np;
+            // Another window whose point is exactly at d stays in front.
+            if (w == current || w->dot_offset > d) w->dot_offset = static_cast<int16_t>(w->dot_offset + n);
+        }
+        for (int i = 0; i < kMarkCount; ++i) {
+            if (w->mark_line[i] != lp) continue;
+            w->mark_line[i] = np;
+            if (w->mark_offset[i] > d) w->mark_offset[i] = static_cast<int16_t>(w->mark_offset[i] + n);
+        }
+    });
+    return TRUE;
+}
+
+int line_insert_string(const char* text) {
+    if (text == nullptr || *text == '\0') return TRUE;
+    record_undo(UndoKind::ISTR, static_cast<long>(std::strlen(text)), 0);
+    bool saved = ed->undo.suppress;
+    ed->undo.suppress = true;
+    for (const char* p = text; *p != '\0'; ++p) {
+        int s = (*p == 13) ? line_split() : linsert(1, static_cast<unsigned char>(*p));
+        if (s != TRUE) {
+            write_message("%%Can not insert string");
+            ed->undo.suppress = saved;
+            return s;
+        }
+    }
+    ed->undo.suppress = saved;
+    return TRUE;
+}
+
+int line_overwrite_char(int c) {
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    if (wp->dot_offset < lp->used) {
+        int hardtab = ed->edit.hardtab;
+        if (lp->at(wp->dot_offset) == '\t' && hardtab != 0) {
+            if (wp->dot_offset % hardtab == hardtab - 1) line_delete(1, false);
+        } else {
+            line_delete(1, false);
+        }
+    }
+    return linsert(1, c);
+}
+
+int line_overwrite_string(const char* text) {
+    if (text == nullptr) return TRUE;
+    for (const char* p = text; *p != '\0'; ++p) {
+        int s = (*p == 13) ? line_split() : line_overwrite_char(static_cast<unsigned char>(*p));
+        if (s != TRUE) {
+            write_message("%%Out of memory while overwriting");
+            return s;
+        }
+    }
+    return TRUE;
+}
+
+int line_split() {
+    if (in_view_mode()) return refuse_view();
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int d = wp->dot_offset;
+    Line* np = line_alloc(d);
+    if (np == nullptr) return FALSE;
+    record_undo(UndoKind::INSC, 1, 13);
+    line_changed(Hint::hard);
+    std::memcpy(np->text(), lp->text(), static_cast<size_t>(d));
+    std::memmove(lp->text(), lp->text() + d, static_cast<size_t>(lp->used - d));
+    lp->used = static_cast<int16_t>(lp->used - d);
+    link_before(lp, np);
+
+    for_each_window([&](Window* w) {
+        if (w->top_line == lp) w->top_line = np;
+        auto fix = [&](Line*& line, int16_t& offset) {
+            if (line != lp) return;
+            if (offset < d)
+                line = np;
+            else
+                offset = static_cast<int16_t>(offset - d);
+        };
+        fix(w->dot_line, w->dot_offset);
+        for (int i = 0; i < kMarkCount; ++i) fix(w->mark_line[i], w->mark_offset[i]);
+    });
+    return TRUE;
+}
+
+int line_delete(long n, bool kill) {
+    if (in_view_mode()) return refuse_view();
+    if (n == 0) return TRUE;
+    return n > 0 ? delete_forward(n, kill) : delete_backward(n, kill);
+}
+
+int line_join() {
+    if (in_view_mode()) return refuse_view();
+    Line* l1 = curwp()->dot_line;
+    Line* header = curbp()->header_line;
+    if (l1 == header) return FALSE;  // nothing after the end of the buffer
+    Line* l2 = l1->next;
+
+    if (l2 == header) {
+        // The last line: only an empty one goes. Nothing is recorded when
+        // nothing is removed, so undo never invents a line break.
+        if (l1->used == 0) {
+            record_undo(UndoKind::DELC, 1, 13);
+            line_free(l1);
+        }
+        return TRUE;
+    }
+    if (too_long(static_cast<long>(l1->used) + l2->used)) return FALSE;
+
+    int l1_used = l1->used;
+    if (l2->used <= l1->size - l1->used) {
+        record_undo(UndoKind::DELC, 1, 13);
+        std::memcpy(l1->text() + l1_used, l2->text(), static_cast<size_t>(l2->used));
+        for_each_window([&](Window* w) {
+            if (w->top_line == l2) w->top_line = l1;
+            if (w->dot_line == l2) {
+                w->dot_line = l1;
+                w->dot_offset = static_cast<int16_t>(w->dot_offset + l1_used);
+            }
+            for (int i = 0; i < kMarkCount; ++i) {
+                if (w->mark_line[i] != l2) continue;
+                w->mark_line[i] = l1;
+                w->mark_offset[i] = static_cast<int16_t>(w->mark_offset[i] + l1_used);
+            }
+        });
+        l1->used = static_cast<int16_t>(l1_used + l2->used);
+        unlink(l2);
+        release(l2);
+        return TRUE;
+    }
+
+    Line* l3 = line_alloc(l1_used + l2->used);
+    if (l3 == nullptr) return FALSE;
+    record_undo(UndoKind::DELC, 1, 13);
+    std::memcpy(l3->text(), l1->text(), static_cast<size_t>(l1_used));
+    std::memcpy(l3->text() + l1_used, l2->text(), static_cast<size_t>(l2->used));
+    l3->prev = l1->prev;
+    l3->next = l2->next;
+    l1->prev->next = l3;
+    l2->next->prev = l3;
+    for_each_window([&](Window* w) {
+        if (w->top_line == l1 || w->top_line == l2) w->top_line = l3;
+        auto fix = [&](Line*& line, int16_t& offset) {
+            if (line == l1) {
+                line = l3;
+            } else if (line == l2) {
+                line = l3;
+                offset = static_cast<int16_t>(offset + l1_used);
+            }
+        };
+        fix(w->dot_line, w->dot_offset);
+        for (int i = 0; i < kMarkCount; ++i) fix(w->mark_line[i], w->mark_offset[i]);
+    });
+    release(l1);
+    release(l2);
+    return TRUE;
+}
+
+int line_append(Buffer* bp, const char* text, int length) {
+    Line* lp = line_alloc(length);
+    if (lp == nullptr) return FALSE;
+    std::memcpy(lp->text(), text, static_cast<size_t>(length));
+    link_before(bp->header_line, lp);
+    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    return TRUE;
+}
+
+int line_append(Buffer* bp, const char* text) {
+    size_t length = std::strlen(text);
+    if (length > static_cast<size_t>(kMaxLineLength)) {
+        write_message("%%Line too long");
+        return FALSE;
+    }
+    return line_append(bp, text, static_cast<int>(length));
+}
+
+char* line_get_text(char* dest) {
+    Line* lp = curwp()->dot_line;
+    int n = lp->used < 127 ? lp->used : 127;
+    std::memcpy(dest, lp->text(), static_cast<size_t>(n));
+    dest[n] = '\0';
+    return dest;
+}
+
+int line_set_text(const char* text) {
+    Window* wp = curwp();
+    wp->dot_offset = 0;
+    int s = kill_to_end_of_line(true, 1);
+    if (s != TRUE) return s;
+    Line* header = curbp()->header_line;
+    if (wp->dot_line == header) {
+        // The last line went: make an empty last line and write into it,
+        // rather than splitting, which would leave an extra empty line.
+        s = line_split();
+        if (s != TRUE) return s;
+        wp->dot_line = header->prev;
+        wp->dot_offset = 0;
+        int t = line_insert_string(text);
+        if (t != TRUE) return t;
+        wp->dot_offset = 0;
+        return s;
+    }
+    s = line_insert_string(text);
+    if (s != TRUE) return s;
+    s = line_split();
+    if (s != TRUE) return s;
+    previous_line(false, 1);
+    return s;
+}

@@ -1,0 +1,148 @@
+#include "fake_terminal.h"
+
+#include <string>
+
+#include "core/command_loop.h"
+#include "core/editor.h"
+
+FakeTerminal::FakeTerminal(int rows, int cols)
+    : rows_(rows), cols_(cols), grid_(static_cast<size_t>(rows), std::vector<FakeCell>(static_cast<size_t>(cols))) {}
+
+FakeTerminal& FakeTerminal::self() { return *static_cast<FakeTerminal*>(ed->terminal.device); }
+
+void FakeTerminal::attach() {
+    TerminalState& ts = ed->terminal;
+    ts.device = this;
+    Terminal& t = ts.term;
+    t.max_last_row = t.last_row = static_cast<int16_t>(rows_ - 1);
+    t.max_cols = t.cols = static_cast<int16_t>(cols_);
+    t.open = op_open;
+    t.close = op_close;
+    t.key_open = op_key_open;
+    t.key_close = op_key_close;
+    t.get_key = op_get_key;
+    t.put_char = op_put_char;
+    t.flush = op_flush;
+    t.move = op_move;
+    t.erase_eol = op_erase_eol;
+    t.erase_page = op_erase_page;
+    t.clear_desk = op_erase_page;
+    t.beep = op_beep;
+    t.reverse = op_reverse;
+    t.set_resolution = op_set_resolution;
+    t.set_fg = op_set_fg;
+    t.set_bg = op_set_bg;
+    ts.bytes_waiting = op_bytes_waiting;
+    ts.has_reverse = true;
+}
+
+std::string FakeTerminal::row_text(int row) const {
+    std::string s;
+    for (const FakeCell& c : grid_[static_cast<size_t>(row)]) s += c.ch;
+    return s;
+}
+
+int FakeTerminal::op_open() { return 0; }
+int FakeTerminal::op_close() { return 0; }
+int FakeTerminal::op_key_open() { return 0; }
+int FakeTerminal::op_key_close() { return 0; }
+
+int FakeTerminal::op_get_key() {
+    FakeTerminal& t = self();
+    op_flush();
+    while (key_queue_empty()) {
+        if (t.script_.empty()) {
+            // Nobody is left to type: give up as a user would, and ask the
+            // editor to stop so a test that wanted more keys cannot hang.
+            t.ran_dry_ = true;
+            request_exit(99);
+            queue_key(0x07);
+            break;
+        }
+        queue_key(t.script_.front());
+        t.script_.pop_front();
+    }
+    return key_queue_take();
+}
+
+int FakeTerminal::op_put_char(int c) {
+    FakeTerminal& t = self();
+    t.bytes_++;
+    if (c == 7) {
+        t.beeps_++;
+        return 0;
+    }
+    if (t.row_ >= 0 && t.row_ < t.rows_ && t.col_ >= 0 && t.col_ < t.cols_) {
+        FakeCell& cell = t.grid_[static_cast<size_t>(t.row_)][static_cast<size_t>(t.col_)];
+        cell.ch = static_cast<char>(c);
+        cell.reverse = t.reverse_;
+        cell.fg = t.fg_;
+        cell.bg = t.bg_;
+    }
+    if (t.col_ < t.cols_ - 1) t.col_++;
+    return 0;
+}
+
+int FakeTerminal::op_flush() {
+    self().flushes_++;
+    return 0;
+}
+
+int FakeTerminal::op_move(int row, int col) {
+    FakeTerminal& t = self();
+    t.row_ = row;
+    t.col_ = col;
+    t.moves_++;
+    // ESC [ row ; col H
+    t.bytes_ += 4 + static_cast<long>(std::to_string(row + 1).size() + std::to_string(col + 1).size());
+    return 0;
+}
+
+int FakeTerminal::op_erase_eol() {
+    FakeTerminal& t = self();
+    t.bytes_ += 3;  // ESC [ K
+    if (t.row_ < 0 || t.row_ >= t.rows_) return 0;
+    for (int c = t.col_; c < t.cols_; ++c) {
+        FakeCell& cell = t.grid_[static_cast<size_t>(t.row_)][static_cast<size_t>(c)];
+        cell = FakeCell{};
+        cell.fg = t.fg_;
+        cell.bg = t.bg_;
+    }
+    return 0;
+}
+
+int FakeTerminal::op_erase_page() {
+    FakeTerminal& t = self();
+    t.bytes_ += 7;  // ESC [ H ESC [ 2 J
+    for (auto& row : t.grid_)
+        for (FakeCell& cell : row) cell = FakeCell{};
+    t.row_ = t.col_ = 0;
+    return 0;
+}
+
+int FakeTerminal::op_beep() { return op_put_char(7); }
+
+int FakeTerminal::op_reverse(int on) {
+    FakeTerminal& t = self();
+    t.reverse_ = on != 0;
+    t.bytes_ += on ? 4 : 3;  // ESC [ 7 m / ESC [ m
+    return 0;
+}
+
+int FakeTerminal::op_set_resolution(const char*) { return 0; }
+
+int FakeTerminal::op_set_fg(int color) {
+    FakeTerminal& t = self();
+    if (t.fg_ != color) t.bytes_ += 5;  // ESC [ 3 n m
+    t.fg_ = color;
+    return 0;
+}
+
+int FakeTerminal::op_set_bg(int color) {
+    FakeTerminal& t = self();
+    if (t.bg_ != color) t.bytes_ += 5;
+    t.bg_ = color;
+    return 0;
+}
+
+int FakeTerminal::op_bytes_waiting() { return static_cast<int>(self().script_.size()); }

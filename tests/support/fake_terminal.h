@@ -1,0 +1,74 @@
+// FakeTerminal: the Terminal operations on an in-memory grid, with the
+// cursor, reverse video and colours, counting what a real terminal would
+// have been sent, and taking its keys from a script.
+#pragma once
+#include <deque>
+#include <string>
+#include <vector>
+
+struct FakeCell {
+    char ch = ' ';
+    bool reverse = false;
+    int fg = -1;
+    int bg = -1;
+};
+
+class FakeTerminal {
+public:
+    FakeTerminal(int rows, int cols);
+
+    // Fills in the current editor's Terminal record with this terminal.
+    void attach();
+
+    // Raw input as the sequence reader would queue it: bytes, or whole key
+    // codes for function keys.
+    void push_input(int code) { script_.push_back(code); }
+    bool script_empty() const { return script_.empty(); }
+    // True once a read found the script used up (the read was answered with
+    // the abort key).
+    bool ran_dry() const { return ran_dry_; }
+
+    std::string row_text(int row) const;
+    const FakeCell& cell(int row, int col) const { return grid_[row][col]; }
+    int cursor_row() const { return row_; }
+    int cursor_col() const { return col_; }
+    int rows() const { return rows_; }
+    int cols() const { return cols_; }
+
+    // What has been sent so far: bytes as an ANSI terminal would need
+    // them, and calls per operation.
+    long bytes() const { return bytes_; }
+    int beeps() const { return beeps_; }
+    int flushes() const { return flushes_; }
+    int moves() const { return moves_; }
+    void reset_counts() { bytes_ = 0, beeps_ = 0, flushes_ = 0, moves_ = 0; }
+
+private:
+    static FakeTerminal& self();
+    static int op_open();
+    static int op_close();
+    static int op_key_open();
+    static int op_key_close();
+    static int op_get_key();
+    static int op_put_char(int c);
+    static int op_flush();
+    static int op_move(int row, int col);
+    static int op_erase_eol();
+    static int op_erase_page();
+    static int op_beep();
+    static int op_reverse(int on);
+    static int op_set_resolution(const char* name);
+    static int op_set_fg(int color);
+    static int op_set_bg(int color);
+    static int op_bytes_waiting();
+
+    int rows_, cols_;
+    std::vector<std::vector<FakeCell>> grid_;
+    int row_ = 0, col_ = 0;
+    bool reverse_ = false;
+    int fg_ = -1, bg_ = -1;
+    std::deque<int> script_;
+    bool ran_dry_ = false;
+    long bytes_ = 0;
+    int beeps_ = 0, flushes_ = 0, moves_ = 0;
+};

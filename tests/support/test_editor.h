@@ -1,0 +1,46 @@
+// Test fixtures: a fresh Editor per case, with the fake terminal attached
+// and the editor's records made as start-up makes them.
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/editor.h"
+#include "fake_terminal.h"
+
+// Makes a fresh Editor current for its lifetime. With `started` it also runs
+// the start-up of the editor's records (kill ring, hooks, bindings, case
+// tables, "main" with its screen and window) on an 80x24 fake terminal.
+class TestEditor {
+public:
+    explicit TestEditor(bool started = true, int rows = 24, int cols = 80);
+    ~TestEditor();
+    TestEditor(const TestEditor&) = delete;
+    TestEditor& operator=(const TestEditor&) = delete;
+
+    Editor& editor() { return *editor_; }
+    FakeTerminal& terminal() { return *fake_; }
+
+    // Replaces the current buffer's text. '|' marks the point (at the end
+    // when absent); "\n" separates lines. A final "\n" ends the last line.
+    void set_text(const std::string& marked);
+    // The current buffer's text with '|' at the point (of the current window).
+    std::string text_with_point() const;
+    std::string text() const;
+    // Types keys in key-name notation ("^U 3 ^F", "M-5 ^D", "^X^C") through
+    // the command loop, until they are all used up.
+    void type(const std::string& keys);
+    std::string last_message() const;
+
+private:
+    std::unique_ptr<Editor> editor_;
+    std::unique_ptr<FakeTerminal> fake_;
+    Editor* previous_;
+};
+
+// The raw input a user types for keys in key-name notation: control keys as
+// their bytes, ^X and meta keys as their prefix byte and the key, function
+// keys as whole codes (as the sequence reader delivers them). "SPC", "ESC",
+// "RET" name the space, escape and return keys; any other token that is not
+// a key name is typed character by character.
+std::vector<int> parse_key_script(const std::string& keys);

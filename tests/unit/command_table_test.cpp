@@ -1,0 +1,265 @@
+#include "core/command_table.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/bindings.h"
+#include "core/command_loop.h"
+#include "edit/editing.h"
+#include "edit/motion.h"
+#include "test_editor.h"
+#include "text/buffer.h"
+#include "text/kill_ring.h"
+
+namespace {
+
+TEST(CommandTable, HoldsEveryNameInByteOrder) {
+    ASSERT_EQ(kCommandCount, 173);
+    EXPECT_STREQ(kCommandNames[0].name, "abort-command");
+    EXPECT_STREQ(kCommandNames[kCommandCount - 1].name, "yank-pop");
+    for (int i = 1; i < kCommandCount; ++i)
+        EXPECT_LT(std::strcmp(kCommandNames[i - 1].name, kCommandNames[i].name), 0)
+            << kCommandNames[i - 1].name << " before " << kCommandNames[i].name;
+}
+
+TEST(CommandTable, FindCommandFindsEveryName) {
+    for (int i = 0; i < kCommandCount; ++i)
+        EXPECT_EQ(find_command(kCommandNames[i].name), kCommandNames[i].fn) << kCommandNames[i].name;
+}
+
+TEST(CommandTable, FindCommandReachesTheBuiltCommands) {
+    const struct {
+        const char* name;
+        CommandFn fn;
+    } cases[] = {
+        {"abort-command", abort_command},       {"backward-character", backward_character},
+        {"begin-macro", begin_macro},           {"ctlx-prefix", ctlx_prefix},
+        {"cycle-ring", cycle_ring},             {"delete-kill-ring", delete_kill_ring},
+        {"end-macro", end_macro},               {"execute-macro", execute_macro},
+        {"exit-vodix", exit_vodix},             {"forward-character", forward_character},
+        {"kill-to-end-of-line", kill_to_end_of_line}, {"meta-prefix", meta_prefix},
+        {"next-buffer", next_buffer},           {"next-line", next_line},
+        {"nop", nop},                           {"previous-line", previous_line},
+        {"quick-exit", quick_exit},             {"universal-argument", universal_argument},
+        {"unmark-buffer", unmark_buffer},       {"yank", yank},
+        {"yank-pop", yank_pop},
+    };
+    for (const auto& k : cases) {
+        EXPECT_EQ(find_command(k.name), k.fn) << k.name;
+        EXPECT_STREQ(command_name_of(k.fn), k.name);
+    }
+}
+
+TEST(CommandTable, FindCommandMisses) {
+    const std::string cases[] = {
+        "",
+        "abort",                              // a prefix of the first name
+        "aaa",                                // before the first name
+        "yank-popper",                        // after the last name
+        "zzz",
+        "Exit-vodix",                         // names are case-sensitive
+        "exit-vodix ",
+        "next-lin",
+        std::string(200, 'z'),
+        "next-line" + std::string(191, '-'),  // a long name that starts like a command
+    };
+    for (const std::string& name : cases) EXPECT_EQ(find_command(name.c_str()), nullptr) << '"' << name << '"';
+}
+
+TEST(CommandTable, SynonymsShareTheirCommandAndReportTheFirstName) {
+    const struct {
+        const char* synonym;
+        const char* name;
+    } cases[] = {{"run", "execute-procedure"}, {"source", "execute-file"}, {"write-message", "print"}};
+    for (const auto& k : cases) {
+        CommandFn fn = find_command(k.synonym);
+        ASSERT_NE(fn, nullptr) << k.synonym;
+        EXPECT_EQ(fn, find_command(k.name)) << k.synonym;
+        EXPECT_STRNE(command_name_of(fn), k.synonym);  // the earlier name wins
+    }
+}
+
+TEST(CommandTable, CommandNameOfGivesTheFirstNameInTableOrder) {
+    for (int i = 0; i < kCommandCount; ++i) {
+        int first = 0;
+        while (kCommandNames[first].fn != kCommandNames[i].fn) ++first;
+        EXPECT_STREQ(command_name_of(kCommandNames[i].fn), kCommandNames[first].name);
+    }
+    EXPECT_EQ(command_name_of(nullptr), nullptr);
+    EXPECT_EQ(command_name_of(suspend_editor), nullptr);  // the suspend command has no name
+}
+
+TEST(CommandTable, NotAvailableFails) {
+    TestEditor t;
+    EXPECT_EQ(not_available(false, 1), FALSE);
+    EXPECT_EQ(t.last_message(), "[Not available]");
+    EXPECT_EQ(t.terminal().beeps(), 1);
+}
+
+// The commands still waiting to be built, one per line. Whoever builds one
+// takes its name off this list in the same change.
+TEST(CommandTable, CommandsStillNotAvailable) {
+    const std::vector<std::string> expected = {
+        "add-abbrev",
+        "add-global-mode",
+        "add-keymap",
+        "add-mode",
+        "append-file",
+        "apropos",
+        "back-from-tag-word",
+        "beginning-of-file",
+        "beginning-of-line",
+        "bind-to-key",
+        "buffer-position",
+        "case-region-lower",
+        "case-region-upper",
+        "case-word-capitalize",
+        "case-word-lower",
+        "case-word-upper",
+        "change-file-name",
+        "change-screen-column",
+        "change-screen-row",
+        "change-screen-size",
+        "change-screen-width",
+        "clear-and-redraw",
+        "clear-message-line",
+        "copy-region",
+        "count-words",
+        "cycle-screens",
+        "define-abbrevs",
+        "delete-abbrev",
+        "delete-blank-lines",
+        "delete-buffer",
+        "delete-global-mode",
+        "delete-mode",
+        "delete-next-character",
+        "delete-next-word",
+        "delete-other-windows",
+        "delete-previous-character",
+        "delete-previous-word",
+        "delete-screen",
+        "delete-undos",
+        "delete-window",
+        "describe-abbrevs",
+        "describe-bindings",
+        "describe-functions",
+        "describe-key",
+        "describe-variables",
+        "detab-region",
+        "display",
+        "end-of-file",
+        "end-of-line",
+        "end-of-word",
+        "entab-region",
+        "exchange-point-and-mark",
+        "execute-buffer",
+        "execute-command-line",
+        "execute-file",
+        "execute-named-command",
+        "execute-procedure",
+        "execute-program",
+        "fill-paragraph",
+        "filter-buffer",
+        "find-file",
+        "find-screen",
+        "global",
+        "goto-line",
+        "goto-mark",
+        "goto-matching-fence",
+        "grow-window",
+        "handle-tab",
+        "help",
+        "hunt-backward",
+        "hunt-forward",
+        "i-shell",
+        "incremental-search",
+        "indent-region",
+        "insert-abbrevs",
+        "insert-file",
+        "insert-space",
+        "insert-string",
+        "kill-abbrevs",
+        "kill-paragraph",
+        "kill-region",
+        "list-buffers",
+        "list-keymappings",
+        "list-screens",
+        "list-undos",
+        "local",
+        "macro-to-key",
+        "mouse-move",
+        "mouse-move-down",
+        "mouse-move-up",
+        "mouse-region-down",
+        "mouse-region-up",
+        "mouse-resize-screen",
+        "move-window-down",
+        "move-window-up",
+        "name-buffer",
+        "narrow-to-region",
+        "newline",
+        "newline-and-indent",
+        "next-page",
+        "next-paragraph",
+        "next-window",
+        "next-word",
+        "open-line",
+        "overwrite-string",
+        "pipe-command",
+        "pop-buffer",
+        "previous-page",
+        "previous-paragraph",
+        "previous-window",
+        "previous-word",
+        "print",
+        "query-replace-string",
+        "quote-character",
+        "re-tag-word",
+        "read-file",
+        "redraw-display",
+        "remove-mark",
+        "rename-screen",
+        "replace-string",
+        "resize-window",
+        "restore-window",
+        "reverse-incremental-search",
+        "run",
+        "save-file",
+        "save-window",
+        "scroll-next-down",
+        "scroll-next-up",
+        "search-forward",
+        "search-reverse",
+        "select-buffer",
+        "set",
+        "set-encryption-key",
+        "set-mark",
+        "shell-command",
+        "show-files",
+        "shrink-window",
+        "source",
+        "split-current-window",
+        "store-procedure",
+        "tag-word",
+        "transpose-characters",
+        "trim-region",
+        "unbind-key",
+        "undent-region",
+        "undo",
+        "update-screen",
+        "view-file",
+        "widen-from-region",
+        "wrap-word",
+        "write-file",
+        "write-message",
+    };
+    std::vector<std::string> actual;
+    for (int i = 0; i < kCommandCount; ++i)
+        if (kCommandNames[i].fn == not_available) actual.push_back(kCommandNames[i].name);
+    EXPECT_EQ(actual, expected);
+}
+
+}  // namespace
