@@ -233,8 +233,8 @@ void load_default_bindings() {
     for (int i = 0; i < kBindingSlots; ++i) table[i] = KeyBinding{};
     for (int i = 0; i < kDefaultBindingCount; ++i) {
         const DefaultBinding& d = kDefaultBindings[i];
-        // The names are written upper-case already, so reading them does
-        // not depend on the case tables being built yet.
+        // Every text here is already in the case the reader folds to, so
+        // loading does not depend on the case tables being built first.
         char text[kKeyTextSize];
         std::strncpy(text, d.key, sizeof text - 1);
         text[sizeof text - 1] = '\0';
