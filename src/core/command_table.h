@@ -6,6 +6,7 @@
 struct CommandName {
     const char* name;
     CommandFn fn;
+    bool pending = false;  // the command is still to be built
 };
 
 extern const CommandName kCommandNames[];
@@ -15,6 +16,6 @@ CommandFn find_command(const char* name);
 // The first name (in table order) of a command function, or nullptr.
 const char* command_name_of(CommandFn fn);
 
-// Every command that a later part of the editor still has to build points
-// here: it beeps, says "[Not available]" and fails.
+// What every command that is still to be built does: it beeps, says
+// "[Not available]" and fails.
 int not_available(bool f, int n);

@@ -203,8 +203,12 @@ TEST_F(BindingTableTest, BindingNames) {
 
     // A synonym reports the name that comes first in the name table.
     KeyBinding synonym{0, BindKind::command, find_command("run"), nullptr};
-    EXPECT_STREQ(binding_name(&synonym), command_name_of(find_command("execute-procedure")));
-    EXPECT_STRNE(binding_name(&synonym), "run");
+    EXPECT_STREQ(binding_name(&synonym), "execute-procedure");
+    KeyBinding print_synonym{0, BindKind::command, find_command("write-message"), nullptr};
+    EXPECT_STREQ(binding_name(&print_synonym), "print");
+
+    // Keys of commands still to be built keep their own names.
+    EXPECT_STREQ(binding_name(find_binding(0x0546)), "find-file");      // ^X^F
 
     Buffer* bp = find_buffer("[proc]", true, 0);
     KeyBinding procedure{0, BindKind::procedure, nullptr, bp};

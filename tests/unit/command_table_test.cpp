@@ -258,7 +258,7 @@ TEST(CommandTable, CommandsStillNotAvailable) {
     };
     std::vector<std::string> actual;
     for (int i = 0; i < kCommandCount; ++i)
-        if (kCommandNames[i].fn == not_available) actual.push_back(kCommandNames[i].name);
+        if (kCommandNames[i].pending) actual.push_back(kCommandNames[i].name);
     EXPECT_EQ(actual, expected);
 }
 
