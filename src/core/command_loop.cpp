@@ -16,6 +16,7 @@
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/line.h"
+#include "term/tty_driver.h"
 #include "window/window.h"
 
 namespace {
@@ -121,6 +122,7 @@ bool command_loop_turn() {
         if (std::strcmp(clock, ed->display.last_clock_shown) != 0) mark_mode_lines();
     }
     if (ed->display.posflag && typeahead() == 0) mark_mode_lines();
+    if (ed->terminal.window_size_changed) handle_window_change();
     update(false);
 
     ed->display.discmd = true;

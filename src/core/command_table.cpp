@@ -6,6 +6,8 @@
 #include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "display/update.h"
+#include "window/window.h"
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "text/buffer.h"
@@ -75,7 +77,7 @@ constexpr CommandName kCommandNames[] = {
     {"delete-mode",                 pending<"delete-mode">, true},
     {"delete-next-character",       pending<"delete-next-character">, true},
     {"delete-next-word",            pending<"delete-next-word">, true},
-    {"delete-other-windows",        pending<"delete-other-windows">, true},
+    {"delete-other-windows",        delete_other_windows},
     {"delete-previous-character",   pending<"delete-previous-character">, true},
     {"delete-previous-word",        pending<"delete-previous-word">, true},
     {"delete-screen",               pending<"delete-screen">, true},
@@ -190,7 +192,7 @@ constexpr CommandName kCommandNames[] = {
     {"show-files",                  pending<"show-files">, true},
     {"shrink-window",               pending<"shrink-window">, true},
     {"source",                      pending<"execute-file">, true},  // same command as execute-file
-    {"split-current-window",        pending<"split-current-window">, true},
+    {"split-current-window",        split_current_window},
     {"store-procedure",             pending<"store-procedure">, true},
     {"tag-word",                    pending<"tag-word">, true},
     {"transpose-characters",        pending<"transpose-characters">, true},
@@ -200,7 +202,7 @@ constexpr CommandName kCommandNames[] = {
     {"undo",                        pending<"undo">, true},
     {"universal-argument",          universal_argument},
     {"unmark-buffer",               unmark_buffer},
-    {"update-screen",               pending<"update-screen">, true},
+    {"update-screen",               update_screen},
     {"view-file",                   pending<"view-file">, true},
     {"widen-from-region",           pending<"widen-from-region">, true},
     {"wrap-word",                   pending<"wrap-word">, true},

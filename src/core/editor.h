@@ -7,6 +7,7 @@
 
 #include "core/bindings.h"
 #include "core/command_loop.h"
+#include "display/virtual_screen.h"
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
@@ -50,6 +51,42 @@ struct DisplayState {
     bool posflag = false;   // $posflag
     bool dispundo = false;  // $dispundo
     char last_clock_shown[8] = {};  // the clock text last put on a mode line
+
+    // The virtual screen (what rows 0..last_row-1 should show) and the
+    // physical screen (what the terminal is believed to show).
+    VideoLine** vscreen = nullptr;
+    VideoLine** pscreen = nullptr;
+    int screen_rows = 0;  // rows allocated in each image
+    int screen_cols = 0;  // characters allocated per row
+    int vt_row = 0;       // the virtual cursor while a row is built
+    int vt_col = 0;       // may be negative: counted but not stored
+    int tab_origin = 0;   // the window's first column while its row is built
+    int extended_shift = 0;
+    int point_row = 0;
+    int point_col = 0;
+    bool sscroll = false;  // $sscroll
+    bool hscroll = true;   // $hscroll
+    int hjump = 1;         // $hjump
+    int hilight = 10;      // $hilight
+    bool popflag = true;   // $popflag
+    bool popwait = true;   // $popwait
+};
+
+// The map of terminal key sequences: a tree of byte sequences from a fixed
+// pool of nodes, each complete sequence ending in a key code.
+constexpr int kSequenceNodes = 300;
+
+struct SequenceNode {
+    SequenceNode* next;   // next node of the same level
+    SequenceNode* child;  // first node of the next level; none for a leaf
+    uint8_t byte;
+    int32_t code;  // the key code of the sequence that ends here
+};
+
+struct SequenceMapState {
+    SequenceNode pool[kSequenceNodes] = {};
+    int used = 0;  // nodes handed out, in order
+    bool first_byte[256] = {};  // bytes that start a mapped sequence
 };
 
 struct TerminalState {
@@ -61,6 +98,17 @@ struct TerminalState {
     bool has_reverse = false;
     void* device = nullptr;  // the driver's own state (the test fake's grid)
     int (*bytes_waiting)() = nullptr;  // input the driver holds but has not queued
+    // Input bytes for the sequence reader: a blocking read, and one that
+    // gives up after half a second with 255.
+    int (*read_byte)() = nullptr;
+    int (*read_byte_timed)() = nullptr;
+    // Moves rows top..bottom (inclusive) of the terminal up by n rows (down
+    // for negative n), blanking the rows that come in; false when the
+    // terminal cannot scroll a region, and nothing was sent.
+    bool (*scroll_rows)(int top, int bottom, int n) = nullptr;
+    volatile sig_atomic_t window_size_changed = 0;  // set by the signal handler
+    // Set by the hang-up and termination handlers; the next read leaves.
+    volatile sig_atomic_t terminal_lost = 0;
 };
 
 struct MemoryState {
@@ -86,6 +134,7 @@ struct Editor {
     CaseTables cases;
     DisplayState display;
     TerminalState terminal;
+    SequenceMapState sequences;
     MemoryState memory;
     WindowState windows;
     InputState input;

@@ -11,6 +11,7 @@
 #include "core/support_files.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "display/virtual_screen.h"
 #include "edit/motion.h"
 #include "file/file_io.h"
 #include "macro/variables.h"
@@ -190,10 +191,11 @@ int exit_phase(int status) {
     }
 }
 
-int editor_main(int argc, char** argv, bool (*open_terminal)()) {
+int editor_main(int argc, char** argv, void (*install_driver)()) {
     ed->core.exit_requested = false;
-    if (!open_terminal()) request_exit(1);
-    int status;
+    install_driver();
+    bool screens = vt_init();
+    int status = ed->core.exit_status;
     if (!ed->core.exit_requested) {
         init_editor("main");
         init_case_tables();
@@ -203,9 +205,11 @@ int editor_main(int argc, char** argv, bool (*open_terminal)()) {
         } else {
             status = ed->core.exit_status;
         }
-    } else {
-        status = ed->core.exit_status;
     }
     status = exit_phase(status);
+    if (screens) {
+        vt_tidy();
+        vt_free();
+    }
     return status;
 }

@@ -1,18 +1,527 @@
 #include "display/update.h"
 
+#include <algorithm>
+#include <cstring>
+
+#include "core/command_loop.h"
 #include "core/editor.h"
+#include "display/message_line.h"
+#include "display/mode_line.h"
+#include "display/virtual_screen.h"
+#include "edit/editing.h"
+#include "input/key_input.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "window/window.h"
+
+namespace {
+
+DisplayState& disp() { return ed->display; }
+
+// Text rows of a window: one more when there are no mode lines.
+int text_rows(const Window* wp) { return ed->windows.modeflag ? wp->rows : wp->rows + 1; }
+
+// Lines from the window's top line down to lp; -1 when lp is not within
+// limit lines (the header line is the last one counted).
+int rows_down_to(const Window* wp, const Line* lp, int limit) {
+    Line* header = wp->buffer->header_line;
+    Line* cur = wp->top_line;
+    for (int i = 0; i < limit; ++i) {
+        if (cur == lp) return i;
+        if (cur == header) return -1;
+        cur = cur->next;
+    }
+    return -1;
+}
+
+// Draws a line (none for a row past the end of the buffer) on a row of a
+// window, shifted left by shift columns beyond its horizontal scroll.
+void draw_row(const Window* wp, int row, Line* lp, int shift) {
+    DisplayState& d = disp();
+    int origin = wp->first_col + shift;
+    vt_move(row, -origin);
+    d.tab_origin = origin;
+    if (lp != nullptr && lp != wp->buffer->header_line)
+        for (int i = 0; i < lp->used; ++i) vt_putc(static_cast<unsigned char>(lp->at(i)));
+    if (d.vt_col < 0) d.vt_col = 0;
+    VideoLine* v = d.vscreen[row];
+    v->fg_wanted = wp->fg_color;
+    v->bg_wanted = wp->bg_color;
+    vt_eeol();
+    d.tab_origin = 0;
+    v->flags |= RowFlag::changed;
+}
+
+// How many rows the text of a window moved up the screen (negative: down)
+// since it was last drawn with drawn_top at the top, when that is less
+// than the window's height; 0 otherwise. drawn_top is only compared, never
+// followed, since that line may be gone.
+int top_line_shift(const Window* wp, const Line* drawn_top) {
+    if (drawn_top == nullptr || drawn_top == wp->top_line) return 0;
+    Line* header = wp->buffer->header_line;
+    int r = text_rows(wp);
+    Line* lp = wp->top_line;
+    for (int i = 1; i < r && lp->prev != header; ++i) {
+        lp = lp->prev;
+        if (lp == drawn_top) return i;
+    }
+    lp = wp->top_line;
+    for (int i = 1; i < r && lp != header; ++i) {
+        lp = lp->next;
+        if (lp == drawn_top) return -i;
+    }
+    return 0;
+}
+
+void draw_all_rows(Window* wp) {
+    wp->scrolled_rows += top_line_shift(wp, wp->drawn_top);
+    wp->drawn_top = wp->top_line;
+    Line* lp = wp->top_line;
+    Line* header = wp->buffer->header_line;
+    int n = text_rows(wp);
+    for (int i = 0; i < n; ++i) {
+        int row = wp->top_row + i;
+        draw_row(wp, row, lp, 0);
+        VideoLine* v = disp().vscreen[row];
+        v->flags &= ~RowFlag::extended;
+        v->hl_start = 999;
+        v->hl_end = 0;
+        if (lp != header) lp = lp->next;
+    }
+}
+
+void draw_point_row(const Window* wp) {
+    int n = rows_down_to(wp, wp->dot_line, text_rows(wp));
+    if (n >= 0) draw_row(wp, wp->top_row + n, wp->dot_line, 0);
+}
+
+void reframe(Window* wp) {
+    int r = text_rows(wp);
+    Line* header = wp->buffer->header_line;
+    if ((wp->flags & Hint::force) == 0 && rows_down_to(wp, wp->dot_line, r) >= 0) return;
+
+    int t;
+    if (disp().sscroll && (wp->flags & Hint::force) == 0) {
+        // Search both ways at once for the shorter way to the point.
+        Line* fwd = wp->top_line;
+        Line* back = wp->top_line;
+        t = r / 2;
+        for (;;) {
+            bool moved = false;
+            if (fwd != header) {
+                fwd = fwd->next;
+                moved = true;
+                if (fwd == wp->dot_line) {
+                    t = r - 1;
+                    break;
+                }
+            }
+            if (back->prev != header) {
+                back = back->prev;
+                moved = true;
+                if (back == wp->dot_line) {
+                    t = 0;
+                    break;
+                }
+            }
+            if (!moved || fwd == wp->top_line || (back == wp->top_line && back->prev != header)) {
+                // The point is not in the window's buffer ring: say so and
+                // reframe around the middle.
+                force_message("%%Internal display error: point not in buffer");
+                break;
+            }
+        }
+    } else if (wp->force_row > 0) {
+        t = wp->force_row - 1 < r - 1 ? wp->force_row - 1 : r - 1;
+    } else if (wp->force_row < 0) {
+        t = r + wp->force_row > 0 ? r + wp->force_row : 0;
+    } else {
+        t = r / 2;
+    }
+
+    Line* lp = wp->dot_line;
+    while (t-- > 0 && lp->prev != header) lp = lp->prev;
+    wp->top_line = lp;
+    wp->flags |= Hint::hard;
+    wp->flags &= static_cast<uint8_t>(~Hint::force);
+}
+
+// Marks the rows of the region between marks h and h+1 for reverse video.
+void highlight_region(Window* wp) {
+    int h = disp().hilight;
+    if (h < 0 || h > 14) return;
+    Line* l1 = wp->mark_line[h];
+    Line* l2 = wp->mark_line[h + 1];
+    if (l1 == nullptr || l2 == nullptr) return;
+
+    Line* header = wp->buffer->header_line;
+    int row1 = 0, row2 = 0;
+    bool found1 = false, found2 = false;
+    Line* fwd = wp->top_line;
+    Line* back = wp->top_line;
+    int frow = 0, brow = 0;
+    bool fwd_done = false, back_done = false;
+    while (!(found1 && found2) && !(fwd_done && back_done)) {
+        if (!fwd_done) {
+            if (!found1 && fwd == l1) row1 = frow, found1 = true;
+            if (!found2 && fwd == l2) row2 = frow, found2 = true;
+            if (fwd == header)
+                fwd_done = true;
+            else
+                fwd = fwd->next, ++frow;
+        }
+        if (!back_done) {
+            if (back->prev == header) {
+                back_done = true;
+            } else {
+                back = back->prev;
+                --brow;
+                if (!found1 && back == l1) row1 = brow, found1 = true;
+                if (!found2 && back == l2) row2 = brow, found2 = true;
+            }
+        }
+    }
+    if (!found1 || !found2) return;
+    int r = text_rows(wp);
+    if ((row1 < 0 && row2 < 0) || (row1 >= r && row2 >= r)) return;
+
+    int col1 = offset_column(l1, wp->mark_offset[h]);
+    int col2 = offset_column(l2, wp->mark_offset[h + 1]);
+    if (row2 < row1 || (row2 == row1 && col2 < col1)) {
+        std::swap(row1, row2);
+        std::swap(col1, col2);
+    }
+
+    Line* lp = wp->top_line;
+    for (int i = 0; i < r; ++i) {
+        VideoLine* v = disp().vscreen[wp->top_row + i];
+        int start = 999, end = 0;
+        if (i >= row1 && i <= row2) {
+            start = (i == row1) ? col1 : 0;
+            end = (i == row2) ? col2 : (lp == header ? 0 : offset_column(lp, lp->used));
+            int shift = wp->first_col + ((v->flags & RowFlag::extended) ? disp().extended_shift : 0);
+            start -= shift;
+            end -= shift;
+        }
+        if (v->hl_start != start || v->hl_end != end) v->flags |= RowFlag::changed;
+        v->hl_start = start;
+        v->hl_end = end;
+        if (lp != header) lp = lp->next;
+    }
+    wp->flags |= Hint::hard;
+}
+
+// Lets the terminal move a window's rows when its text moved by whole rows,
+// and shifts the physical image to match; update_row then writes only what
+// is new. The screen that results is the one a full rewrite would give.
+void scroll_window_rows(Window* wp) {
+    int k = wp->scrolled_rows;
+    wp->scrolled_rows = 0;
+    int r = text_rows(wp);
+    TerminalState& ts = ed->terminal;
+    if (k == 0 || k >= r || -k >= r || ts.scroll_rows == nullptr) return;
+    // Rows that scroll in take the terminal's colours; use the window's.
+    int fg = wp->fg_color, bg = wp->bg_color;
+    term().set_fg(fg);
+    term().set_bg(bg);
+    int top = wp->top_row;
+    int bottom = wp->top_row + r - 1;
+    if (!ts.scroll_rows(top, bottom, k)) return;
+
+    DisplayState& d = disp();
+    VideoLine** p = d.pscreen;
+    int cols = term().cols;
+    auto blank = [&](VideoLine* row) {
+        std::memset(row->text(), ' ', static_cast<size_t>(cols));
+        row->hl_start = 999;
+        row->hl_end = 0;
+        row->flags &= ~RowFlag::unknown;
+    };
+    if (k > 0) {
+        for (int i = 0; i < k; ++i) {
+            VideoLine* gone = p[top];
+            std::memmove(&p[top], &p[top + 1], sizeof(VideoLine*) * static_cast<size_t>(bottom - top));
+            p[bottom] = gone;
+            blank(gone);
+        }
+    } else {
+        for (int i = 0; i < -k; ++i) {
+            VideoLine* gone = p[bottom];
+            std::memmove(&p[top + 1], &p[top], sizeof(VideoLine*) * static_cast<size_t>(bottom - top));
+            p[top] = gone;
+            blank(gone);
+        }
+    }
+    // Colours shown on the virtual rows follow the physical rows they now
+    // describe: the blank rows carry the window's colours.
+    for (int row = top; row <= bottom; ++row) {
+        d.vscreen[row]->fg_shown = fg;
+        d.vscreen[row]->bg_shown = bg;
+    }
+}
+
+void set_reverse(bool& state, bool want) {
+    if (state == want) return;
+    term().reverse(want ? 1 : 0);
+    state = want;
+}
+
+void update_row(int row, VideoLine* v, VideoLine* p) {
+    Terminal& t = term();
+    int cols = t.cols;
+    const char* vt = v->text();
+    char* pt = p->text();
+    bool unknown = (p->flags & RowFlag::unknown) != 0;
+
+    int start = 0, end = cols;
+    bool nonblank_suffix = unknown;
+    if (!unknown) {
+        while (start < cols && vt[start] == pt[start]) ++start;
+        while (end > start && vt[end - 1] == pt[end - 1]) {
+            if (vt[end - 1] != ' ') nonblank_suffix = true;
+            --end;
+        }
+    }
+    if (v->fg_wanted != v->fg_shown || v->bg_wanted != v->bg_shown) {
+        v->fg_shown = v->fg_wanted;
+        v->bg_shown = v->bg_wanted;
+        start = 0;
+        end = cols;
+    }
+    t.set_fg(v->fg_shown);
+    t.set_bg(v->bg_shown);
+    if (v->hl_start != p->hl_start || v->hl_end != p->hl_end) {
+        start = std::min({start, v->hl_start, p->hl_start});
+        end = std::max({end, v->hl_end, p->hl_end});
+        if (start < 0) start = 0;
+        if (end > cols) end = cols;
+        p->hl_start = v->hl_start;
+        p->hl_end = v->hl_end;
+    }
+    if (!unknown && start >= end) {
+        v->flags &= ~RowFlag::changed;
+        return;
+    }
+
+    int write_end = end;
+    if (!nonblank_suffix && ed->terminal.can_erase_eol) {
+        while (write_end > start && vt[write_end - 1] == ' ') --write_end;
+        if (end - write_end <= 3) write_end = end;
+    }
+
+    bool reverse = false;
+    auto lit = [&](int col) { return v->hl_start <= col && col < v->hl_end; };
+    move_cursor(row, start);
+    DisplayState& d = disp();
+    for (int col = start; col < write_end; ++col) {
+        set_reverse(reverse, lit(col));
+        t.put_char(static_cast<unsigned char>(vt[col]));
+        d.message_column++;
+        pt[col] = vt[col];
+    }
+    if (write_end < end) {
+        if (lit(write_end)) {
+            // Reverse video has to cover these blanks: write them.
+            for (int col = write_end; col < end; ++col) {
+                set_reverse(reverse, lit(col));
+                t.put_char(' ');
+                d.message_column++;
+            }
+        } else {
+            t.erase_eol();
+        }
+        std::memcpy(pt + write_end, vt + write_end, static_cast<size_t>(end - write_end));
+    }
+    if (unknown && start == 0 && end == cols) p->flags &= ~RowFlag::unknown;
+    v->flags &= ~RowFlag::changed;
+    set_reverse(reverse, false);
+}
+
+// Writes the changed rows; unless forced, stops as soon as a key waits.
+void write_changed_rows(bool force) {
+    DisplayState& d = disp();
+    int last = term().last_row;
+    for (int row = 0; row < last && row < d.screen_rows; ++row) {
+        if ((d.vscreen[row]->flags & RowFlag::changed) == 0) continue;
+        if (!force && typeahead() != 0) return;
+        update_row(row, d.vscreen[row], d.pscreen[row]);
+    }
+}
+
+void clear_terminal() {
+    DisplayState& d = disp();
+    int last = term().last_row;
+    int cols = term().cols;
+    for (int row = 0; row < last && row < d.screen_rows; ++row) {
+        VideoLine* v = d.vscreen[row];
+        v->flags |= RowFlag::changed;
+        v->fg_shown = ed->edit.fg_color;
+        v->bg_shown = ed->edit.bg_color;
+        VideoLine* p = d.pscreen[row];
+        std::memset(p->text(), ' ', static_cast<size_t>(cols));
+        p->hl_start = 999;
+        p->hl_end = 0;
+        p->flags &= ~RowFlag::unknown;
+    }
+    move_cursor(0, 0);
+    term().erase_page();
+    d.screen_garbled = false;
+    d.message_present = false;
+    erase_message_line();
+}
+
+}  // namespace
 
 void move_cursor(int row, int col) {
-    DisplayState& d = ed->display;
+    DisplayState& d = disp();
     if (d.terminal_row == row && d.message_column == col) return;
     d.terminal_row = row;
     d.message_column = col;
     term().move(row, col);
 }
 
-// The virtual screen and its incremental update come with the display
-// work; until then an update only sends what has been written so far.
-int update(bool) {
+int update(bool force) {
+    DisplayState& d = disp();
+    if (d.vscreen == nullptr) return TRUE;  // no screens to draw on
+    if (!force && (typeahead() != 0 || ed->core.macro.mode == MacroMode::playing)) return TRUE;
+
+    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) {
+        if (wp->flags == 0) continue;
+        reframe(wp);
+        uint8_t others = wp->flags & static_cast<uint8_t>(~Hint::mode);
+        if (others == Hint::edit)
+            draw_point_row(wp);
+        else if (others & static_cast<uint8_t>(~Hint::move))
+            draw_all_rows(wp);
+        if (wp->flags & Hint::mode) modeline(wp);
+        wp->flags = 0;
+        wp->force_row = 0;
+    }
+
+    Window* wp = curwp();
+    int cols = term().cols;
+    int hjump = d.hjump > 0 ? d.hjump : 1;
+    int n = rows_down_to(wp, wp->dot_line, text_rows(wp));
+    d.point_row = wp->top_row + (n >= 0 ? n : 0);
+    d.point_col = offset_column(wp->dot_line, wp->dot_offset) - wp->first_col;
+    if (d.point_col < 0) {
+        while (d.point_col < 0) {
+            if (wp->first_col >= hjump) {
+                wp->first_col -= hjump;
+                d.point_col += hjump;
+            } else {
+                d.point_col += wp->first_col;
+                wp->first_col = 0;
+            }
+        }
+        wp->flags |= Hint::mode | Hint::hard;
+    }
+    d.extended_shift = 0;
+    if (d.hscroll) {
+        while (d.point_col >= cols - 1) {
+            d.point_col -= hjump;
+            wp->first_col += hjump;
+            wp->flags |= Hint::mode | Hint::hard;
+        }
+    } else if (d.point_col >= cols - 1) {
+        Terminal& t = term();
+        int size = t.scroll_size > 0 ? t.scroll_size : 1;
+        d.extended_shift = d.point_col - ((d.point_col - cols) % size + t.scroll_margin) + 1;
+        VideoLine* v = d.vscreen[d.point_row];
+        draw_row(wp, d.point_row, wp->dot_line, d.extended_shift);
+        v->flags |= RowFlag::extended;
+        v->text()[0] = '$';
+    }
+
+    if (wp->flags & Hint::hard) draw_all_rows(wp);
+    if (wp->flags & Hint::mode) modeline(wp);
+    wp->flags = 0;
+    highlight_region(wp);
+
+    // Rows left shifted from an earlier update go back to normal.
+    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) {
+        Line* lp = w->top_line;
+        Line* header = w->buffer->header_line;
+        int r = text_rows(w);
+        for (int i = 0; i < r; ++i) {
+            int row = w->top_row + i;
+            VideoLine* v = d.vscreen[row];
+            bool keep = w == wp && row == d.point_row && d.point_col >= cols - 1 && !d.hscroll;
+            if ((v->flags & RowFlag::extended) && !keep) {
+                draw_row(w, row, lp, 0);
+                v->flags &= ~RowFlag::extended;
+            }
+            if (lp != header) lp = lp->next;
+        }
+    }
+
+    if (d.screen_garbled) {
+        if (ed->core.gflags & GFlag::no_redraw) {
+            d.screen_garbled = false;
+        } else {
+            clear_terminal();
+            for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->scrolled_rows = 0;
+        }
+    }
+    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) scroll_window_rows(w);
+
+    write_changed_rows(force);
+    move_cursor(d.point_row, d.point_col - d.extended_shift);
     term().flush();
+    return TRUE;
+}
+
+int update_screen(bool, int) {
+    update(true);
+    return TRUE;
+}
+
+int popup_buffer(Buffer* bp) {
+    static constexpr char kRule[] = "------------------------------------------";
+    line_append(bp, kRule);
+    DisplayState& d = disp();
+    if (d.vscreen == nullptr) return TRUE;
+    int last = term().last_row;
+    int page = ed->windows.modeflag ? last - 1 : last;
+    if (page < 1) page = 1;
+
+    auto mark_all = [] {
+        for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->flags |= Hint::mode | Hint::hard;
+    };
+    // Reads the key that ends a page; false when it ends the pop-up.
+    auto wait_page = [&](bool more) {
+        write_changed_rows(false);
+        if (more) write_message("--- more ---");
+        term().flush();
+        if (!d.popwait) return true;
+        KeyCode key = read_raw_key();
+        if (key == ' ') return true;
+        ed->input.pushed_back_key = key;
+        ed->input.has_pushed_back = true;
+        return false;
+    };
+
+    int row = 0;
+    for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) {
+        vt_move(row, 0);
+        d.tab_origin = 0;
+        for (int i = 0; i < lp->used; ++i) vt_putc(static_cast<unsigned char>(lp->at(i)));
+        VideoLine* v = d.vscreen[row];
+        v->fg_wanted = ed->edit.fg_color;
+        v->bg_wanted = ed->edit.bg_color;
+        v->hl_start = 999;
+        v->hl_end = 0;
+        vt_eeol();
+        v->flags |= RowFlag::changed;
+        if (++row == page) {
+            row = 0;
+            if (!wait_page(true)) {
+                mark_all();
+                return TRUE;
+            }
+        }
+    }
+    if (row != 0) wait_page(false);
+    mark_all();
     return TRUE;
 }

@@ -71,8 +71,14 @@ int delete_forward(long n, bool kill) {
         int offset = wp->dot_offset;
         int chunk = static_cast<int>(n < lp->used - offset ? n : lp->used - offset);
         if (chunk == 0) {
-            line_changed(Hint::hard);
+            // The break after a non-empty last line is the end of the file,
+            // not text: nothing more can go, whatever is left of the count,
+            // and the kill must not gain a line break that is still there.
+            if (lp->next == curbp()->header_line && lp->used != 0) return TRUE;
+            // Join first, so that a join that fails leaves the buffer
+            // unchanged, the changed flag included.
             if (line_join() != TRUE) return FALSE;
+            line_changed(Hint::hard);
             if (kill && kill_insert(0, 13) != TRUE) return FALSE;
             --n;
             continue;
@@ -101,9 +107,21 @@ int delete_backward(long n, bool kill) {
         if (offset == 0 && lp->prev == curbp()->header_line) return FALSE;  // start of buffer
         int chunk = static_cast<int>(-n < offset ? -n : offset);
         if (chunk == 0) {
-            line_changed(Hint::hard);
             backward_character(false, 1);
-            if (line_join() != TRUE) return FALSE;
+            Line* prev = wp->dot_line;
+            if (prev->next == curbp()->header_line && prev->used != 0) {
+                // Backing over the end of the file: the break after the last
+                // line stays, and the kill gets no line break for it.
+                ++n;
+                continue;
+            }
+            if (line_join() != TRUE) {
+                // Nothing was removed: the point goes back where it was.
+                wp->dot_line = lp;
+                wp->dot_offset = 0;
+                return FALSE;
+            }
+            line_changed(Hint::hard);
             if (kill && kill_insert(1, 13) != TRUE) return FALSE;
             ++n;
             continue;

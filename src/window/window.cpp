@@ -1,6 +1,11 @@
 #include "window/window.h"
 
+#include <new>
+
 #include "core/editor.h"
+#include "display/message_line.h"
+#include "term/memory.h"
+#include "text/line.h"
 
 void mark_mode_lines() {
     for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) wp->flags |= Hint::mode;
@@ -20,4 +25,97 @@ void window_release_buffer(Window* wp) {
         bp->mark_offset[i] = wp->mark_offset[i];
     }
     bp->first_col = wp->first_col;
+}
+
+namespace {
+
+void free_window(Window* wp) {
+    window_release_buffer(wp);
+    wp->~Window();
+    release(wp);
+}
+
+}  // namespace
+
+int delete_other_windows(bool, int) {
+    WindowState& ws = ed->windows;
+    Window* keep = ws.current_window;
+    for (Window* wp = ws.window_list; wp != nullptr;) {
+        Window* next = wp->next;
+        if (wp != keep) free_window(wp);
+        wp = next;
+    }
+    keep->next = nullptr;
+    ws.window_list = keep;
+    if (ws.screen_list != nullptr) ws.screen_list->first_window = keep;
+
+    // Keep the text where it was on the terminal.
+    Line* header = keep->buffer->header_line;
+    for (int i = 0; i < keep->top_row && keep->top_line->prev != header; ++i) keep->top_line = keep->top_line->prev;
+    keep->top_row = 0;
+    keep->rows = static_cast<int16_t>(term().last_row - 1);
+    keep->flags |= Hint::mode | Hint::hard;
+    return TRUE;
+}
+
+int split_current_window(bool f, int n) {
+    Window* wp = curwp();
+    int minimum = ed->windows.modeflag ? 3 : 2;
+    if (wp->rows < minimum) {
+        write_message("Cannot split a %d line window", static_cast<int>(wp->rows));
+        return FALSE;
+    }
+    void* mem = allocate(sizeof(Window));
+    if (mem == nullptr) {
+        force_message("%%Out of memory");
+        return FALSE;
+    }
+    auto* np = new (mem) Window{};
+    np->buffer = wp->buffer;
+    wp->buffer->window_count++;
+    np->dot_line = wp->dot_line;
+    np->dot_offset = wp->dot_offset;
+    for (int i = 0; i < kMarkCount; ++i) {
+        np->mark_line[i] = wp->mark_line[i];
+        np->mark_offset[i] = wp->mark_offset[i];
+    }
+    np->first_col = wp->first_col;
+    np->fg_color = static_cast<uint8_t>(ed->edit.fg_color);
+    np->bg_color = static_cast<uint8_t>(ed->edit.bg_color);
+
+    int upper = (wp->rows - 1) / 2;
+    int lower = wp->rows - upper - 1;
+    int d = 0;
+    Line* header = wp->buffer->header_line;
+    for (Line* lp = wp->top_line; lp != wp->dot_line && lp != header; lp = lp->next) ++d;
+
+    Line* top = wp->top_line;
+    auto advance = [&](int count) {
+        for (int i = 0; i < count && top != header; ++i) top = top->next;
+    };
+    bool old_on_top = f ? n == 1 : d <= upper;
+    WindowState& ws = ed->windows;
+    if (old_on_top) {
+        wp->rows = static_cast<int16_t>(upper);
+        np->next = wp->next;
+        wp->next = np;
+        np->top_row = static_cast<int16_t>(wp->top_row + upper + 1);
+        np->rows = static_cast<int16_t>(lower);
+        if (d == upper) advance(1);
+    } else {
+        Window** link = &ws.window_list;
+        while (*link != wp) link = &(*link)->next;
+        *link = np;
+        np->next = wp;
+        if (ws.screen_list != nullptr) ws.screen_list->first_window = ws.window_list;
+        np->top_row = wp->top_row;
+        np->rows = static_cast<int16_t>(upper);
+        wp->top_row = static_cast<int16_t>(wp->top_row + upper + 1);
+        wp->rows = static_cast<int16_t>(lower);
+        advance(upper + 1);
+    }
+    wp->top_line = np->top_line = top;
+    wp->flags |= Hint::mode | Hint::hard;
+    np->flags |= Hint::mode | Hint::hard;
+    return TRUE;
 }

@@ -32,6 +32,11 @@ struct Window {
     uint8_t fg_color;
     uint8_t bg_color;
     int32_t first_col;  // first displayed column
+    // For the display only: the top line when the rows were last drawn, and
+    // how many rows the text has moved up since (negative: down), so the
+    // terminal can scroll them instead of having them rewritten.
+    Line* drawn_top;
+    int32_t scrolled_rows;
 };
 
 void mark_mode_lines();
@@ -51,3 +56,6 @@ void for_each_window(Fn fn) {
         for (Window* wp = screen_windows(sp); wp != nullptr; wp = wp->next) fn(wp);
     }
 }
+
+int delete_other_windows(bool f, int n);
+int split_current_window(bool f, int n);

@@ -33,6 +33,7 @@ void FakeTerminal::attach() {
     t.set_fg = op_set_fg;
     t.set_bg = op_set_bg;
     ts.bytes_waiting = op_bytes_waiting;
+    ts.scroll_rows = op_scroll_rows;
     ts.has_reverse = true;
 }
 
@@ -145,4 +146,32 @@ int FakeTerminal::op_set_bg(int color) {
     return 0;
 }
 
-int FakeTerminal::op_bytes_waiting() { return static_cast<int>(self().script_.size()); }
+int FakeTerminal::op_bytes_waiting() {
+    FakeTerminal& t = self();
+    return t.typeahead_visible_ ? static_cast<int>(t.script_.size()) : 0;
+}
+
+bool FakeTerminal::op_scroll_rows(int top, int bottom, int n) {
+    FakeTerminal& t = self();
+    if (!t.can_scroll_ || top < 0 || bottom >= t.rows_ || top > bottom) return false;
+    t.scrolls_++;
+    // ESC [ top ; bottom r, a move, n index or reverse-index bytes, ESC [ r
+    int count = n > 0 ? n : -n;
+    t.bytes_ += 8 + 6 + count + 3;
+    FakeCell blank;
+    blank.fg = t.fg_;
+    blank.bg = t.bg_;
+    auto& g = t.grid_;
+    for (int i = 0; i < count; ++i) {
+        if (n > 0) {
+            for (int r = top; r < bottom; ++r) g[static_cast<size_t>(r)] = g[static_cast<size_t>(r) + 1];
+            g[static_cast<size_t>(bottom)].assign(static_cast<size_t>(t.cols_), blank);
+        } else {
+            for (int r = bottom; r > top; --r) g[static_cast<size_t>(r)] = g[static_cast<size_t>(r) - 1];
+            g[static_cast<size_t>(top)].assign(static_cast<size_t>(t.cols_), blank);
+        }
+    }
+    // The cursor position is not known afterwards.
+    ed->display.terminal_row = ed->display.message_column = 1000;
+    return true;
+}

@@ -39,9 +39,15 @@ public:
     // them, and calls per operation.
     long bytes() const { return bytes_; }
     int beeps() const { return beeps_; }
+    int scrolls() const { return scrolls_; }
     int flushes() const { return flushes_; }
     int moves() const { return moves_; }
-    void reset_counts() { bytes_ = 0, beeps_ = 0, flushes_ = 0, moves_ = 0; }
+    void reset_counts() { bytes_ = 0, beeps_ = 0, flushes_ = 0, moves_ = 0, scrolls_ = 0; }
+    // Whether keys still in the script count as typed ahead (on by default;
+    // off for a user who waits to see each screen before typing).
+    void set_typeahead_visible(bool on) { typeahead_visible_ = on; }
+    // Whether the terminal can scroll a region of rows (on by default).
+    void set_can_scroll(bool on) { can_scroll_ = on; }
 
 private:
     static FakeTerminal& self();
@@ -61,6 +67,7 @@ private:
     static int op_set_fg(int color);
     static int op_set_bg(int color);
     static int op_bytes_waiting();
+    static bool op_scroll_rows(int top, int bottom, int n);
 
     int rows_, cols_;
     std::vector<std::vector<FakeCell>> grid_;
@@ -69,6 +76,8 @@ private:
     int fg_ = -1, bg_ = -1;
     std::deque<int> script_;
     bool ran_dry_ = false;
+    bool can_scroll_ = true;
+    bool typeahead_visible_ = true;
     long bytes_ = 0;
-    int beeps_ = 0, flushes_ = 0, moves_ = 0;
+    int beeps_ = 0, flushes_ = 0, moves_ = 0, scrolls_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "core/command_loop.h"
 #include "core/keycode.h"
 #include "core/startup.h"
+#include "display/virtual_screen.h"
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/line.h"
@@ -75,6 +76,7 @@ TestEditor::TestEditor(bool started, int rows, int cols)
     : editor_(std::make_unique<Editor>()), fake_(std::make_unique<FakeTerminal>(rows, cols)), previous_(ed) {
     ed = editor_.get();
     fake_->attach();
+    vt_init();
     if (started) {
         init_editor("main");
         init_case_tables();
@@ -83,6 +85,7 @@ TestEditor::TestEditor(bool started, int rows, int cols)
 
 TestEditor::~TestEditor() {
     free_editor_records();
+    vt_free();
     ed = previous_;
 }
 

@@ -1,0 +1,173 @@
+#include "term/key_sequence.h"
+
+#include <cstring>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "term/terminal.h"
+
+namespace {
+
+// The terminal's key strings and the codes they stand for, in the order they
+// are added: where two strings share bytes, the earlier one shapes the tree.
+struct TerminalKey {
+    const char* capability;
+    KeyCode code;
+};
+
+constexpr TerminalKey kTerminalKeys[] = {
+    {"bt", 0x2169},                                                   // back-tab
+    {"k1", 0x0831}, {"k2", 0x0832}, {"k3", 0x0833}, {"k4", 0x0834}, {"k5", 0x0835},
+    {"k6", 0x0836}, {"k7", 0x0837}, {"k8", 0x0838}, {"k9", 0x0839},
+    {"k0", 0x0830}, {"k;", 0x0830},                                   // F0 and F10 share a code
+    {"F1", 0x2831}, {"F2", 0x2832}, {"F3", 0x2833}, {"F4", 0x2834}, {"F5", 0x2835},
+    {"F6", 0x2836}, {"F7", 0x2837}, {"F8", 0x2838}, {"F9", 0x2839},
+    {"FA", 0x2830},
+    {"kA", 0x014F},  // insert line
+    {"kb", 0x0148},  // backspace
+    {"kC", 0x014C},  // clear screen
+    {"kD", 0x0844},  // delete character
+    {"kd", 0x084E},  // cursor down
+    {"kE", 0x014B},  // clear to end of line
+    {"kF", 0x0156},  // scroll forward
+    {"kH", 0x083E},  // home down
+    {"@7", 0x083E},  // end
+    {"kh", 0x083C},  // home
+    {"kI", 0x0843},  // insert character
+    {"kL", 0x014B},  // delete line
+    {"kl", 0x0842},  // cursor left
+    {"kN", 0x0856},  // next page
+    {"kP", 0x085A},  // previous page
+    {"kR", 0x015A},  // scroll backward
+    {"kr", 0x0846},  // cursor right
+    {"ku", 0x0850},  // cursor up
+    {"K1", 0x083C},  // keypad upper left
+    {"K2", 0x0856},  // keypad centre
+    {"K3", 0x0020},  // keypad upper right: a plain space
+    {"K4", 0x083E},  // keypad lower left
+    {"K5", 0x0156},  // keypad lower right
+    {"kw", 0x0145},
+};
+
+constexpr char kNoRoom[] = "No more room for key entries.";
+constexpr char kConflict[] = "%%Key sequence conflicts with an existing one";
+
+SequenceNode* top_level() {
+    SequenceMapState& map = ed->sequences;
+    return map.used > 0 ? &map.pool[0] : nullptr;
+}
+
+SequenceNode* find_on_level(SequenceNode* level, uint8_t byte) {
+    for (SequenceNode* node = level; node != nullptr; node = node->next)
+        if (node->byte == byte) return node;
+    return nullptr;
+}
+
+// `report` is off for the terminal's own strings: those are added while the
+// terminal is being opened, before there is a message line to show a refusal
+// on, and again after every job-control stop, where the same refusal would
+// only repeat itself.
+int add_sequence(const uint8_t* s, int length, KeyCode code, bool report) {
+    if (s == nullptr || length < 2) return FALSE;
+    SequenceMapState& map = ed->sequences;
+
+    // The walk: `matched` bytes found, ending at the level where byte
+    // s[matched] would go.
+    SequenceNode* level = top_level();
+    int matched = 0;
+    while (matched < length) {
+        SequenceNode* node = find_on_level(level, s[matched]);
+        if (node == nullptr) break;
+        ++matched;
+        if (node->child == nullptr && matched < length) {
+            // A complete sequence is a prefix of the new one: the tree has no
+            // place for both, and the old one keeps its place.
+            if (report) write_message(kConflict);
+            return FALSE;
+        }
+        level = node->child;
+    }
+    if (matched == length) return TRUE;  // already mapped, or a prefix of a longer one
+
+    int unmatched = length - matched;
+    if (unmatched > kSequenceNodes - map.used) {
+        if (report) write_message(kNoRoom);
+        return FALSE;
+    }
+    if (matched == 0) map.first_byte[s[0]] = true;
+
+    SequenceNode* last = nullptr;
+    for (int i = matched; i < length; ++i) {
+        SequenceNode* node = &map.pool[map.used++];
+        *node = SequenceNode{nullptr, nullptr, s[i], code};
+        if (last != nullptr) {
+            last->child = node;
+        } else if (level != nullptr) {
+            SequenceNode* tail = level;
+            while (tail->next != nullptr) tail = tail->next;
+            tail->next = node;
+        }
+        // With neither, the pool was empty and this node, pool[0], starts the
+        // top level. (An empty level below a matched node cannot happen: only
+        // leaves have no child, and continuing past a leaf is refused above.)
+        last = node;
+    }
+    return TRUE;
+}
+
+// Every NUL is queued in the extended form 0, 1, 32 (control-space): a lone
+// 0 would make the key reader take the next three codes as its flags.
+void queue_byte(int c) {
+    queue_key(c);
+    if (c == 0) {
+        queue_key(1);
+        queue_key(32);
+    }
+}
+
+}  // namespace
+
+int add_key_sequence(const char* bytes, int length, KeyCode code) {
+    return add_sequence(reinterpret_cast<const uint8_t*>(bytes), length, code, true);
+}
+
+void read_key_sequence() {
+    TerminalState& t = ed->terminal;
+    SequenceMapState& map = ed->sequences;
+    // get_key calls with an empty queue; should anything already be queued,
+    // a recognised sequence replaces only the bytes of this attempt.
+    bool queue_was_empty = key_queue_empty();
+    int mark = t.queue_tail;
+
+    uint8_t c = static_cast<uint8_t>(t.read_byte());
+    queue_byte(c);
+    if (!map.first_byte[c]) return;
+
+    SequenceNode* level = top_level();
+    for (;;) {
+        SequenceNode* node = find_on_level(level, c);
+        if (node == nullptr) return;  // what was read stays queued as ordinary keys
+        if (node->child == nullptr) {
+            if (queue_was_empty) {
+                queue_reset_key(node->code);
+            } else {
+                t.queue_tail = mark;
+                queue_key(node->code);
+            }
+            return;
+        }
+        int next = t.read_byte_timed();
+        if (next == 255) return;  // nothing came in time (a real 255 ends the wait too)
+        c = static_cast<uint8_t>(next);
+        queue_byte(c);
+        level = node->child;
+    }
+}
+
+void load_terminal_keys(const char* (*lookup)(const char* capability)) {
+    for (const TerminalKey& key : kTerminalKeys) {
+        const char* s = lookup(key.capability);
+        if (s == nullptr) continue;
+        add_sequence(reinterpret_cast<const uint8_t*>(s), static_cast<int>(std::strlen(s)), key.code, false);
+    }
+}

@@ -1,0 +1,12 @@
+// The real terminal driver: termcap strings, raw mode on standard input,
+// buffered output on standard output.
+#pragma once
+
+// Fills in the Terminal record with this driver and installs the signal
+// handlers (window-size change, hang-up, termination).
+void install_tty_driver();
+// Applies a pending window-size change: new screens, one window, a cleared
+// terminal.
+void handle_window_change();
+// Interprets a value assigned to $palette ("KEYMAP " and "CLRMAP ").
+void apply_palette(const char* text);

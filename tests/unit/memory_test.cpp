@@ -1,0 +1,157 @@
+// The allocator: its failure hook, and how a failure is met by giving back
+// the undo history of the least recently used buffer, one record at a time.
+#include "term/memory.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/editor.h"
+#include "edit/undo.h"
+#include "test_editor.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+// Gives the buffer undo records tagged 1..n, oldest first (so the list,
+// newest first, reads n..1).
+void add_undo_records(Buffer* bp, int n) {
+    for (int i = 1; i <= n; ++i) {
+        auto* u = static_cast<UndoRecord*>(allocate(sizeof(UndoRecord)));
+        ASSERT_NE(u, nullptr);
+        std::memset(u, 0, sizeof *u);
+        u->kind = UndoKind::INSC;
+        u->count = i;
+        u->next = bp->undo_list;
+        bp->undo_list = u;
+        bp->undo_count++;
+    }
+}
+
+// The tags of a buffer's records, newest first.
+std::vector<int> undo_tags(const Buffer* bp) {
+    std::vector<int> tags;
+    for (const UndoRecord* u = bp->undo_list; u != nullptr; u = u->next) tags.push_back(u->count);
+    return tags;
+}
+
+// Three buffers with history: "old" used longest ago, "recent" later, and
+// "never" never made current (stamp 0, so never a candidate). The editor's
+// own buffers have no history.
+class UndoTrimming : public testing::Test {
+protected:
+    void SetUp() override {
+        for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) bp->use_stamp = 0;
+        old = find_buffer("old", true, 0);
+        recent = find_buffer("recent", true, 0);
+        never = find_buffer("never", true, 0);
+        old->use_stamp = 2;
+        recent->use_stamp = 5;
+        curbp()->use_stamp = 1;  // least recent of all, but with nothing to give
+        never->use_stamp = 0;
+        add_undo_records(old, 2);
+        add_undo_records(recent, 2);
+        add_undo_records(never, 1);
+    }
+    // One allocation that the system refuses once.
+    void* allocate_after_one_failure(size_t size) {
+        fail_allocation_after(1);
+        return allocate(size);
+    }
+    TestEditor t;
+    Buffer* old = nullptr;
+    Buffer* recent = nullptr;
+    Buffer* never = nullptr;
+};
+
+TEST_F(UndoTrimming, OneRecordPerFailureOldestFirst) {
+    const struct {
+        std::vector<int> old, recent;
+    } after[] = {
+        {{2}, {2, 1}},
+        {{}, {2, 1}},
+        {{}, {2}},
+        {{}, {}},
+    };
+    for (const auto& a : after) {
+        void* p = allocate_after_one_failure(64);
+        ASSERT_NE(p, nullptr);
+        release(p);
+        EXPECT_EQ(undo_tags(old), a.old);
+        EXPECT_EQ(undo_tags(recent), a.recent);
+        EXPECT_EQ(old->undo_count, static_cast<int>(a.old.size()));
+        EXPECT_EQ(recent->undo_count, static_cast<int>(a.recent.size()));
+    }
+    EXPECT_EQ(undo_tags(never), std::vector<int>{1}) << "a buffer never used is not a candidate";
+    EXPECT_EQ(curbp()->use_stamp, 0) << "a buffer with no history stops being a candidate";
+    EXPECT_EQ(old->use_stamp, 0);
+
+    // No history left anywhere: the failure reaches the caller.
+    EXPECT_EQ(allocate_after_one_failure(64), nullptr);
+    EXPECT_EQ(undo_tags(never), std::vector<int>{1});
+}
+
+TEST_F(UndoTrimming, PersistentFailureTakesEverythingThenFails) {
+    fail_allocation_after(1, true);
+    EXPECT_EQ(allocate(64), nullptr);
+    fail_allocation_after(0);
+    EXPECT_EQ(old->undo_count, 0);
+    EXPECT_EQ(old->undo_list, nullptr);
+    EXPECT_EQ(recent->undo_count, 0);
+    EXPECT_EQ(recent->undo_list, nullptr);
+    EXPECT_EQ(never->undo_count, 1);
+}
+
+TEST_F(UndoTrimming, ReallocateKeepsTheBlock) {
+    auto* block = static_cast<char*>(allocate(8));
+    ASSERT_NE(block, nullptr);
+    std::memcpy(block, "pondwri", 8);
+    fail_allocation_after(1);
+    auto* grown = static_cast<char*>(reallocate(block, 4096));
+    ASSERT_NE(grown, nullptr);
+    EXPECT_STREQ(grown, "pondwri");
+    EXPECT_EQ(undo_tags(old), std::vector<int>{2});
+
+    fail_allocation_after(1, true);
+    EXPECT_EQ(reallocate(grown, 8192), nullptr);
+    fail_allocation_after(0);
+    EXPECT_STREQ(grown, "pondwri") << "a failed reallocation leaves the block as it was";
+    release(grown);
+}
+
+// A primitive whose allocation fails while history remains goes through.
+TEST_F(UndoTrimming, PrimitiveSucceedsOnGivenBackMemory) {
+    t.set_text("ab|c\n");  // a line of exact size: the insertion must allocate
+    fail_allocation_after(1);
+    EXPECT_EQ(linsert(1, 'x'), TRUE);
+    EXPECT_EQ(t.text_with_point(), "abx|c\n");
+    EXPECT_EQ(undo_tags(old), std::vector<int>{2});
+}
+
+TEST(AllocationHook, CountsAllocationsFromNow) {
+    TestEditor t;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) bp->use_stamp = 0;
+    const struct {
+        long n;
+        bool persist;
+        std::vector<bool> fails;  // for the next allocations in turn
+    } cases[] = {
+        {1, false, {true, false, false}},
+        {3, false, {false, false, true, false}},
+        {2, true, {false, true, true, true}},
+        {0, false, {false, false}},
+    };
+    for (const auto& c : cases) {
+        fail_allocation_after(c.n, c.persist);
+        for (size_t i = 0; i < c.fails.size(); ++i) {
+            void* p = allocate(16);
+            EXPECT_EQ(p == nullptr, c.fails[i]) << "n " << c.n << ", allocation " << i + 1;
+            release(p);
+        }
+        fail_allocation_after(0);
+    }
+}
+
+}  // namespace
