@@ -39,8 +39,8 @@ test: test-normal test-asan fuzz-smoke
 
 bench: deps
 	@cmake -S . -B $(BENCH_BUILD) $(CMAKE_FLAGS) -DCMAKE_BUILD_TYPE=Release -DPW_BENCH=ON -DPW_TESTS=ON >/dev/null
-	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target pw_bench
-	./$(BENCH_BUILD)/pw_bench
+	@cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@for b in $(BENCH_BUILD)/bench_*; do "$$b" || exit 1; done
 
 install: build
 	cmake --install $(BUILD) --prefix $(PREFIX)

@@ -41,8 +41,13 @@ void draw_row(const Window* wp, int row, Line* lp, int shift) {
     int origin = wp->first_col + shift;
     vt_move(row, -origin);
     d.tab_origin = origin;
-    if (lp != nullptr && lp != wp->buffer->header_line)
-        for (int i = 0; i < lp->used; ++i) vt_putc(static_cast<unsigned char>(lp->at(i)));
+    if (lp != nullptr && lp != wp->buffer->header_line) {
+        int cols = term().cols;
+        for (int i = 0; i < lp->used; ++i) {
+            vt_putc(static_cast<unsigned char>(lp->at(i)));
+            if (d.vt_col > cols) break;  // past the edge: the "$" is in place
+        }
+    }
     if (d.vt_col < 0) d.vt_col = 0;
     VideoLine* v = d.vscreen[row];
     v->fg_wanted = wp->fg_color;

@@ -39,10 +39,9 @@ int current_column(bool leading_only) {
 
 int kill_to_end_of_line(bool f, int n) {
     if (curbp()->modes & Mode::view) return refuse_view();
-    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
-    ed->core.this_command_flags |= CommandFlag::kill;
-    record_undo(UndoKind::CPOS, 0, 0);
 
+    // The count is found before a new kill is started, so a kill that
+    // cannot be made leaves the ring as it was.
     Window* wp = curwp();
     Line* lp = wp->dot_line;
     Line* header = curbp()->header_line;
@@ -62,12 +61,16 @@ int kill_to_end_of_line(bool f, int n) {
         }
     } else {
         count = wp->dot_offset;
-        for (int i = 0; i < -static_cast<long>(n); ++i) {
+        for (long i = 0; i < -static_cast<long>(n); ++i) {
             lp = lp->prev;
             if (lp == header) return FALSE;
             count += lp->used + 1;
         }
         count = -count;
     }
+
+    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
+    ed->core.this_command_flags |= CommandFlag::kill;
+    record_undo(UndoKind::CPOS, 0, 0);
     return line_delete(count, true);
 }

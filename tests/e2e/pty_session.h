@@ -50,7 +50,9 @@ public:
     std::string row(int r) const;
     // The same without trailing blanks.
     std::string row_text(int r) const;
-    bool reverse_at(int r, int c) const;
+    // Shown in standout: reverse video, or italics where the terminal's
+    // standout string asks for them ("screen" does).
+    bool standout_at(int r, int c) const;
     int cursor_row() const;
     int cursor_col() const;
     // The whole screen, numbered rows, for failure messages.
@@ -59,8 +61,11 @@ public:
     // New size for the pseudo-terminal; the editor gets SIGWINCH.
     void resize(int rows, int cols);
     // The terminal attributes as the editor's side of the pseudo-terminal
-    // has them now.
+    // has them now, and as they were before the editor started.
     termios attributes() const;
+    const termios& initial_attributes() const { return initial_attributes_; }
+    // Every byte the editor has written so far.
+    const std::string& output() const { return output_; }
     // Hangs up: closes the master side, as a terminal window being closed.
     void hang_up();
     void send_signal(int signal_number);
@@ -82,8 +87,14 @@ private:
     pid_t child_ = -1;
     std::optional<int> status_;
     std::string home_;
+    termios initial_attributes_{};
+    std::string output_;
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
 };
 
 std::string attributes_text(const termios& t);
+
+// The current window's mode line for a buffer with no modes and no file:
+// flags is columns 0-3 ("====" unchanged, "=*==" changed).
+std::string expected_mode_line(const std::string& flags, int cols, const std::string& buffer = "main");

@@ -232,6 +232,19 @@ TEST(SwitchBuffer, TakesPointFromAWindowShowingTheBuffer) {
     EXPECT_EQ(t.text_with_point(), "on|e\ntwo\n");
 }
 
+TEST(SwitchBuffer, FirstWindowOnAScreenGivesThePoint) {
+    TestEditor t;
+    Buffer* other = make_buffer("other", {"one", "two"});
+    ExtraWindow lower(other);
+    lower->dot_line = nth_line(other, 1);
+    ExtraWindow upper(other);  // linked in above the lower one
+    ASSERT_EQ(curwp()->next, upper.operator->());
+    upper->dot_line = nth_line(other, 0);
+    upper->dot_offset = 1;
+    ASSERT_EQ(switch_buffer(other), TRUE);
+    EXPECT_EQ(t.text_with_point(), "o|ne\ntwo\n");
+}
+
 TEST(NextBuffer, OnlyInvisibleOthers) {
     TestEditor t;
     make_buffer("hidden", {"x"}, BufferFlag::invisible);

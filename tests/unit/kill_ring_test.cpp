@@ -191,6 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         KillCase{"backward_over_lines_goes_in_front", "ab\ncd|ef\n", "^K ^U - 1 ^K", "|\n", "ab\ncdef", ""},
         // The break after the last line is not text: a kill there takes nothing.
         KillCase{"end_of_last_line_kills_nothing", "ab|\n", "^K", "ab|\n", "", nullptr},
+        KillCase{"backward_from_end_of_buffer_kills_no_break", "x\nab\n|", "^U - 1 ^K", "x\n|\n", "ab", nullptr},
         KillCase{"kill_to_end_of_buffer", "a|b\ncd\n", "^U 2 ^K", "a|\n", "b\ncd", nullptr},
         KillCase{"empty_last_line_goes_with_its_break", "ab\n|\n", "^K", "ab\n|", "\n", nullptr}),
     [](const testing::TestParamInfo<KillCase>& i) { return std::string(i.param.name); });

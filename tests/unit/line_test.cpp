@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "display/message_line.h"
 #include "term/memory.h"
 #include "test_editor.h"
 #include "text/buffer.h"
@@ -291,6 +290,7 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"backward_at_start_of_buffer", "|ab\n", [] { return line_delete(-1, false); }, FALSE, "|ab\n"},
         EditCase{"backward_stops_at_start_of_buffer", "a|b\n", [] { return line_delete(-5, false); }, FALSE,
                  "|b\n"},
+        EditCase{"backward_from_end_of_buffer", "ab^\n|", [] { return line_delete(-2, false); }, TRUE, "a^|\n"},
         EditCase{"empty_last_line_goes", "ab\n^|\n", [] { return line_delete(1, false); }, TRUE, "ab\n^|"},
         // The break after the last line is the end of the file, not text:
         // nothing goes, however large the count.

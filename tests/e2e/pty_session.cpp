@@ -1,0 +1,277 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+#include <stdexcept>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long ms_since(Clock::time_point start) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::string make_home() {
+    char pattern[] = "/tmp/pondwright-e2e-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+}  // namespace
+
+PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), cols_(options.cols) {
+    home_ = make_home();
+
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows_);
+    ws.ws_col = static_cast<unsigned short>(cols_);
+    if (openpty(&master_, &slave_, nullptr, nullptr, &ws) != 0) throw std::runtime_error("openpty failed");
+    tcgetattr(slave_, &initial_attributes_);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
+
+    // Everything the child needs is built before the fork.
+    std::vector<std::string> env_text = {"HOME=" + home_, "PATH=/usr/bin:/bin"};
+    if (options.term) env_text.push_back("TERM=" + *options.term);
+    std::vector<char*> env;
+    for (std::string& s : env_text) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::vector<std::string> arg_text = {PW_BINARY};
+    arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
+    std::vector<char*> argv;
+    for (std::string& s : arg_text) argv.push_back(s.data());
+    argv.push_back(nullptr);
+    int null_fd = options.stdin_not_a_terminal ? open("/dev/null", O_RDONLY | O_CLOEXEC) : -1;
+
+    child_ = fork();
+    if (child_ < 0) throw std::runtime_error("fork failed");
+    if (child_ == 0) {
+        // The editor's own session, with the pseudo-terminal as its
+        // controlling terminal, so a hang-up reaches it as it would from a
+        // closed terminal window.
+        setsid();
+        ioctl(slave_, TIOCSCTTY, 0);
+        dup2(null_fd >= 0 ? null_fd : slave_, 0);
+        dup2(slave_, 1);
+        dup2(slave_, 2);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        for (int s : {SIGHUP, SIGTERM, SIGWINCH, SIGPIPE, SIGINT}) signal(s, SIG_DFL);
+        if (chdir(home_.c_str()) != 0) _exit(126);
+        execve(argv[0], argv.data(), env.data());
+        _exit(127);
+    }
+    if (null_fd >= 0) close(null_fd);
+
+    vt_ = vterm_new(rows_, cols_);
+    vterm_set_utf8(vt_, 0);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+    if (child_ > 0 && !status_) {
+        kill(child_, SIGKILL);
+        int st;
+        waitpid(child_, &st, 0);
+    }
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    if (vt_ != nullptr) vterm_free(vt_);
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
+}
+
+void PtySession::write_master(const std::string& bytes) {
+    size_t done = 0;
+    while (master_ >= 0 && done < bytes.size()) {
+        ssize_t w = write(master_, bytes.data() + done, bytes.size() - done);
+        if (w > 0) {
+            done += static_cast<size_t>(w);
+        } else if (w < 0 && errno == EINTR) {
+            continue;
+        } else {
+            break;
+        }
+    }
+}
+
+void PtySession::type(const std::string& bytes) { write_master(bytes); }
+
+void PtySession::press(VTermKey key, VTermModifier mod) {
+    vterm_keyboard_key(vt_, key, mod);
+    forward_terminal_replies();
+}
+
+// What the emulator sends back (keys, answers to queries) goes to the
+// editor, as from a real terminal.
+void PtySession::forward_terminal_replies() {
+    char buf[256];
+    size_t n;
+    while ((n = vterm_output_read(vt_, buf, sizeof buf)) > 0) write_master(std::string(buf, n));
+}
+
+void PtySession::feed(const char* bytes, size_t n) {
+    output_.append(bytes, n);
+    vterm_input_write(vt_, bytes, n);
+    forward_terminal_replies();
+}
+
+bool PtySession::pump(int wait_ms) {
+    if (master_ < 0) return false;
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, wait_ms) <= 0 || (p.revents & POLLIN) == 0) return false;
+    char buf[4096];
+    ssize_t n = read(master_, buf, sizeof buf);
+    if (n <= 0) return false;
+    feed(buf, static_cast<size_t>(n));
+    return true;
+}
+
+bool PtySession::settle(int quiet_ms, int timeout_ms) {
+    auto start = Clock::now();
+    auto last = start;
+    while (ms_since(start) < timeout_ms) {
+        if (pump(20)) {
+            last = Clock::now();
+        } else if (ms_since(last) >= quiet_ms) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PtySession::wait_for(const std::function<bool()>& condition, int timeout_ms) {
+    auto start = Clock::now();
+    while (!condition()) {
+        if (ms_since(start) >= timeout_ms) return false;
+        pump(20);
+    }
+    return true;
+}
+
+bool PtySession::wait_for_row(int r, const std::string& text, int timeout_ms) {
+    return wait_for([&] { return row(r) == text || row_text(r) == text; }, timeout_ms);
+}
+
+std::string PtySession::row(int r) const {
+    std::string s;
+    for (int c = 0; c < cols_; ++c) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+        uint32_t ch = cell.chars[0];
+        s += ch == 0 ? ' ' : (ch < 128 ? static_cast<char>(ch) : '?');
+    }
+    return s;
+}
+
+std::string PtySession::row_text(int r) const {
+    std::string s = row(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+bool PtySession::standout_at(int r, int c) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return cell.attrs.reverse != 0 || cell.attrs.italic != 0;
+}
+
+int PtySession::cursor_row() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row;
+}
+
+int PtySession::cursor_col() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col;
+}
+
+std::string PtySession::dump() const {
+    std::ostringstream out;
+    out << "screen " << rows_ << "x" << cols_ << ", cursor (" << cursor_row() << "," << cursor_col() << ")\n";
+    for (int r = 0; r < rows_; ++r) {
+        char num[16];
+        std::snprintf(num, sizeof num, "%3d|", r);
+        out << num << row(r) << "|\n";
+    }
+    return out.str();
+}
+
+void PtySession::resize(int rows, int cols) {
+    rows_ = rows;
+    cols_ = cols;
+    vterm_set_size(vt_, rows, cols);
+    winsize ws{};
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ws.ws_col = static_cast<unsigned short>(cols);
+    // The kernel sends SIGWINCH to the terminal's foreground process group.
+    ioctl(master_, TIOCSWINSZ, &ws);
+}
+
+termios PtySession::attributes() const {
+    termios t{};
+    tcgetattr(slave_, &t);
+    return t;
+}
+
+void PtySession::hang_up() {
+    // The slave this process holds is hung up with the rest; nothing more
+    // can be read from it either.
+    close(master_);
+    master_ = -1;
+}
+
+void PtySession::send_signal(int signal_number) {
+    if (child_ > 0 && !status_) kill(child_, signal_number);
+}
+
+std::optional<int> PtySession::wait_exit(int timeout_ms) {
+    auto start = Clock::now();
+    while (!status_) {
+        int st = 0;
+        pid_t r = waitpid(child_, &st, WNOHANG);
+        if (r == child_) {
+            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            break;
+        }
+        if (ms_since(start) >= timeout_ms) return std::nullopt;
+        // Keep reading, or an editor with much to say blocks on its output.
+        if (!pump(20)) usleep(5000);
+    }
+    while (pump(0)) {
+    }
+    return status_;
+}
+
+std::string attributes_text(const termios& t) {
+    std::ostringstream out;
+    out << std::hex << "iflag " << t.c_iflag << " oflag " << t.c_oflag << " cflag " << t.c_cflag << " lflag "
+        << t.c_lflag << " cc";
+    for (int i = 0; i < NCCS; ++i) out << ' ' << static_cast<int>(t.c_cc[i]);
+    return out.str();
+}
+
+std::string expected_mode_line(const std::string& flags, int cols, const std::string& buffer) {
+    std::string s = flags + " Pondwright 4.00 () == " + buffer + " ==";
+    s.resize(static_cast<size_t>(cols), '=');
+    return s;
+}
