@@ -25,16 +25,36 @@ long ms_since(Clock::time_point start) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
 }
 
-std::string make_home() {
+std::string make_temp_dir() {
     char pattern[] = "/tmp/pondwright-e2e-XXXXXX";
     if (mkdtemp(pattern) == nullptr) throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
 
+void compile_terminfo(const std::string& dir, const std::string& source) {
+    std::string file = dir + "/entries.src";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    if (f == nullptr) throw std::runtime_error("cannot write " + file);
+    std::fputs(source.c_str(), f);
+    std::fclose(f);
+    std::string command = "tic -x -o '" + dir + "' '" + file + "' 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed on:\n" + source);
+}
+
+std::optional<int> color_index(const VTermColor& c, bool foreground) {
+    if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return std::nullopt;
+    if (!VTERM_COLOR_IS_INDEXED(&c)) return -1;
+    return c.indexed.idx;
+}
+
 }  // namespace
 
 PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), cols_(options.cols) {
-    home_ = make_home();
+    home_ = make_temp_dir();
+    if (!options.terminfo_source.empty()) {
+        terminfo_dir_ = make_temp_dir();
+        compile_terminfo(terminfo_dir_, options.terminfo_source);
+    }
 
     winsize ws{};
     ws.ws_row = static_cast<unsigned short>(rows_);
@@ -47,6 +67,12 @@ PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), col
     // Everything the child needs is built before the fork.
     std::vector<std::string> env_text = {"HOME=" + home_, "PATH=/usr/bin:/bin"};
     if (options.term) env_text.push_back("TERM=" + *options.term);
+    if (!terminfo_dir_.empty()) env_text.push_back("TERMINFO=" + terminfo_dir_);
+    // A sanitizer build's settings are the one thing passed on, so that a
+    // fault in the editor ends it the way the test run asked for.
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name)) env_text.push_back(std::string(name) + "=" + value);
+    }
     std::vector<char*> env;
     for (std::string& s : env_text) env.push_back(s.data());
     env.push_back(nullptr);
@@ -96,6 +122,7 @@ PtySession::~PtySession() {
     if (vt_ != nullptr) vterm_free(vt_);
     std::error_code ec;
     std::filesystem::remove_all(home_, ec);
+    if (!terminfo_dir_.empty()) std::filesystem::remove_all(terminfo_dir_, ec);
 }
 
 void PtySession::write_master(const std::string& bytes) {
@@ -191,6 +218,18 @@ bool PtySession::standout_at(int r, int c) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
     return cell.attrs.reverse != 0 || cell.attrs.italic != 0;
+}
+
+std::optional<int> PtySession::fg_index(int r, int c) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return color_index(cell.fg, true);
+}
+
+std::optional<int> PtySession::bg_index(int r, int c) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return color_index(cell.bg, false);
 }
 
 int PtySession::cursor_row() const {

@@ -18,6 +18,9 @@ struct SessionOptions {
     std::optional<std::string> term = std::string("xterm-256color");
     std::vector<std::string> args;  // after the program name
     bool stdin_not_a_terminal = false;  // standard input from /dev/null
+    // Terminal descriptions of the test's own (terminfo source, compiled
+    // with tic); when given, TERM is looked up among these only.
+    std::string terminfo_source;
 };
 
 class PtySession {
@@ -53,6 +56,10 @@ public:
     // Shown in standout: reverse video, or italics where the terminal's
     // standout string asks for them ("screen" does).
     bool standout_at(int r, int c) const;
+    // The colour a cell was drawn in: an index of the terminal's palette,
+    // or nullopt for the terminal's default.
+    std::optional<int> fg_index(int r, int c) const;
+    std::optional<int> bg_index(int r, int c) const;
     int cursor_row() const;
     int cursor_col() const;
     // The whole screen, numbered rows, for failure messages.
@@ -87,6 +94,7 @@ private:
     pid_t child_ = -1;
     std::optional<int> status_;
     std::string home_;
+    std::string terminfo_dir_;
     termios initial_attributes_{};
     std::string output_;
     VTerm* vt_ = nullptr;

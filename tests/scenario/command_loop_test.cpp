@@ -115,6 +115,9 @@ TEST(CommandLoop, CommandFlagsTrackKills) {
     t.set_text("|abc\ndef\n");
     t.type("^K ^F ^K ^Y");  // a motion in between starts a new kill
     EXPECT_EQ(t.text_with_point(), "\ndef|\n");
+    t.set_text("|ab\ncd\n");
+    t.type("^K ^N ^N ^U 1 ^K ^Y");  // a kill that cannot be made starts no new one
+    EXPECT_EQ(t.text_with_point(), "\ncd\nab|\n");
 }
 
 class Macros : public testing::TestWithParam<Scenario> {};

@@ -3,10 +3,49 @@
 #include <string>
 
 #include "core/command_loop.h"
+#include "term/key_sequence.h"
 #include "core/editor.h"
 
 FakeTerminal::FakeTerminal(int rows, int cols)
     : rows_(rows), cols_(cols), grid_(static_cast<size_t>(rows), std::vector<FakeCell>(static_cast<size_t>(cols))) {}
+
+namespace {
+
+// The key strings of this terminal: those of an xterm.
+struct FakeKey {
+    const char* capability;
+    const char* bytes;
+};
+constexpr FakeKey kFakeKeys[] = {
+    {"ku", "\x1b[A"},   {"kd", "\x1b[B"},   {"kr", "\x1b[C"},   {"kl", "\x1b[D"},   {"kh", "\x1b[H"},
+    {"@7", "\x1b[F"},   {"kP", "\x1b[5~"},  {"kN", "\x1b[6~"},  {"kD", "\x1b[3~"},  {"kI", "\x1b[2~"},
+    {"k1", "\x1bOP"},   {"k2", "\x1bOQ"},   {"k3", "\x1bOR"},   {"k4", "\x1bOS"},   {"k5", "\x1b[15~"},
+    {"k6", "\x1b[17~"}, {"k7", "\x1b[18~"}, {"k8", "\x1b[19~"}, {"k9", "\x1b[20~"}, {"bt", "\x1b[Z"},
+};
+
+const char* fake_capability(const char* name) {
+    for (const FakeKey& k : kFakeKeys)
+        if (std::string(k.capability) == name) return k.bytes;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string FakeTerminal::sequence_for(int code) {
+    // Which capability gives the code is the editor's own table; ask the
+    // map by loading into a scratch editor would be overkill: match the
+    // codes of the keys this terminal has.
+    struct {
+        const char* capability;
+        int code;
+    } const codes[] = {{"ku", 0x0850}, {"kd", 0x084E}, {"kr", 0x0846}, {"kl", 0x0842}, {"kh", 0x083C},
+                       {"@7", 0x083E}, {"kP", 0x085A}, {"kN", 0x0856}, {"kD", 0x0844}, {"kI", 0x0843},
+                       {"k1", 0x0831}, {"k2", 0x0832}, {"k3", 0x0833}, {"k4", 0x0834}, {"k5", 0x0835},
+                       {"k6", 0x0836}, {"k7", 0x0837}, {"k8", 0x0838}, {"k9", 0x0839}, {"bt", 0x2169}};
+    for (const auto& c : codes)
+        if (c.code == code) return fake_capability(c.capability);
+    return "";
+}
 
 FakeTerminal& FakeTerminal::self() { return *static_cast<FakeTerminal*>(ed->terminal.device); }
 
@@ -33,6 +72,8 @@ void FakeTerminal::attach() {
     t.set_fg = op_set_fg;
     t.set_bg = op_set_bg;
     ts.bytes_waiting = op_bytes_waiting;
+    ts.read_byte = op_read_byte;
+    ts.read_byte_timed = op_read_byte_timed;
     ts.scroll_rows = op_scroll_rows;
     ts.has_reverse = true;
 }
@@ -43,25 +84,51 @@ std::string FakeTerminal::row_text(int row) const {
     return s;
 }
 
-int FakeTerminal::op_open() { return 0; }
+// Opening the terminal loads its key strings, as the real driver does.
+int FakeTerminal::op_open() {
+    load_terminal_keys(fake_capability);
+    return 0;
+}
 int FakeTerminal::op_close() { return 0; }
 int FakeTerminal::op_key_open() { return 0; }
 int FakeTerminal::op_key_close() { return 0; }
+
+int FakeTerminal::next_byte(bool timed) {
+    for (;;) {
+        if (script_.empty()) {
+            if (timed) return 255;
+            // Nobody is left to type: give up as a user would, and ask the
+            // editor to stop so a test that wanted more keys cannot hang.
+            ran_dry_ = true;
+            request_exit(99);
+            return 0x07;
+        }
+        int c = script_.front();
+        if (c == kPause) {
+            script_.pop_front();
+            if (timed) return 255;
+            continue;
+        }
+        if (c > 0xFF) return timed ? 255 : -1;  // a whole code: not a byte
+        script_.pop_front();
+        return c;
+    }
+}
+
+int FakeTerminal::op_read_byte() { return self().next_byte(false); }
+int FakeTerminal::op_read_byte_timed() { return self().next_byte(true); }
 
 int FakeTerminal::op_get_key() {
     FakeTerminal& t = self();
     op_flush();
     while (key_queue_empty()) {
-        if (t.script_.empty()) {
-            // Nobody is left to type: give up as a user would, and ask the
-            // editor to stop so a test that wanted more keys cannot hang.
-            t.ran_dry_ = true;
-            request_exit(99);
-            queue_key(0x07);
+        while (!t.script_.empty() && t.script_.front() == kPause) t.script_.pop_front();
+        if (!t.script_.empty() && t.script_.front() > 0xFF) {
+            queue_key(t.script_.front());
+            t.script_.pop_front();
             break;
         }
-        queue_key(t.script_.front());
-        t.script_.pop_front();
+        read_key_sequence();
     }
     return key_queue_take();
 }

@@ -20,10 +20,21 @@ public:
     // Fills in the current editor's Terminal record with this terminal.
     void attach();
 
-    // Raw input as the sequence reader would queue it: bytes, or whole key
-    // codes for function keys.
+    // Raw input: bytes as a terminal sends them (read through the editor's
+    // own sequence reader), kPause for a moment with nothing typed, or a
+    // whole key code above 255 that no byte sequence makes (delivered to the
+    // key queue as it stands).
+    static constexpr int kPause = -1;
     void push_input(int code) { script_.push_back(code); }
-    bool script_empty() const { return script_.empty(); }
+    // The byte sequence this terminal sends for a key code, or "" when it
+    // has none.
+    static std::string sequence_for(int code);
+    // True when nothing but pauses is left to type.
+    bool script_empty() const {
+        for (int c : script_)
+            if (c != kPause) return false;
+        return true;
+    }
     // True once a read found the script used up (the read was answered with
     // the abort key).
     bool ran_dry() const { return ran_dry_; }
@@ -67,6 +78,9 @@ private:
     static int op_set_fg(int color);
     static int op_set_bg(int color);
     static int op_bytes_waiting();
+    static int op_read_byte();
+    static int op_read_byte_timed();
+    int next_byte(bool timed);
     static bool op_scroll_rows(int top, int bottom, int n);
 
     int rows_, cols_;

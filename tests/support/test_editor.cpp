@@ -28,17 +28,28 @@ void add_key(std::vector<int>& out, KeyCode code) {
     }
     if (code & Key::meta) {
         out.push_back(0x1B);
+        out.push_back(FakeTerminal::kPause);
         code &= ~Key::meta;
     }
     int low = code & 0xFF;
-    if (code & (Key::function | Key::mouse | Key::shift | Key::alt))
-        out.push_back(code);
-    else if (code == (Key::control | 0x20))
-        out.push_back(code);  // a typed NUL arrives as a whole code
-    else if (code & Key::control)
+    if (code & (Key::function | Key::mouse | Key::shift | Key::alt)) {
+        std::string bytes = FakeTerminal::sequence_for(code);
+        if (bytes.empty()) {
+            out.push_back(code);  // a key this terminal has no sequence for
+        } else {
+            for (unsigned char c : bytes) out.push_back(c);
+            out.push_back(FakeTerminal::kPause);
+        }
+    } else if (code == (Key::control | 0x20)) {
+        out.push_back(0);  // a typed NUL
+    } else if (code & Key::control) {
         out.push_back(low ^ 0x40);
-    else
+    } else {
         out.push_back(low);
+    }
+    // An escape typed on its own is followed by a pause, as a person's is,
+    // so that the next key is not read as part of a key sequence.
+    if (out.back() == 0x1B) out.push_back(FakeTerminal::kPause);
 }
 
 // A playing keyboard macro still has keys to give (the loop would otherwise
@@ -59,6 +70,7 @@ std::vector<int> parse_key_script(const std::string& keys) {
             out.push_back(' ');
         } else if (token == "ESC") {
             out.push_back(0x1B);
+            out.push_back(FakeTerminal::kPause);
         } else if (token == "RET") {
             out.push_back(0x0D);
         } else if (is_key_name(token)) {
@@ -76,8 +88,8 @@ TestEditor::TestEditor(bool started, int rows, int cols)
     : editor_(std::make_unique<Editor>()), fake_(std::make_unique<FakeTerminal>(rows, cols)), previous_(ed) {
     ed = editor_.get();
     fake_->attach();
-    vt_init();
     if (started) {
+        vt_init();
         init_editor("main");
         init_case_tables();
     }

@@ -8,9 +8,10 @@
 #include "core/editor.h"
 #include "fake_terminal.h"
 
-// Makes a fresh Editor current for its lifetime. With `started` it also runs
-// the start-up of the editor's records (kill ring, hooks, bindings, case
-// tables, "main" with its screen and window) on an 80x24 fake terminal.
+// Makes a fresh Editor current for its lifetime, with the fake terminal
+// attached. With `started` it also opens the terminal (its key strings, the
+// screens) and makes the editor's records as start-up does (kill ring,
+// hooks, bindings, case tables, "main" with its screen and window).
 class TestEditor {
 public:
     explicit TestEditor(bool started = true, int rows = 24, int cols = 80);
@@ -40,7 +41,8 @@ private:
 
 // The raw input a user types for keys in key-name notation: control keys as
 // their bytes, ^X and meta keys as their prefix byte and the key, function
-// keys as whole codes (as the sequence reader delivers them). "SPC", "ESC",
+// keys as the fake terminal's escape sequences (or whole codes for keys it
+// has none for), an escape typed alone followed by a pause. "SPC", "ESC",
 // "RET" name the space, escape and return keys; any other token that is not
 // a key name is typed character by character.
 std::vector<int> parse_key_script(const std::string& keys);
