@@ -9,11 +9,8 @@
 #include "display/message_line.h"
 #include "edit/undo.h"
 #include "input/key_input.h"
+#include "macro/command_line.h"
 #include "text/buffer.h"
-
-// Takes the next argument token of the command line being executed. The
-// command-line reader replaces this stand-in, which yields an empty token.
-int next_command_line_token(char* dest, int size);
 
 namespace {
 
@@ -290,6 +287,10 @@ void unbind_buffer_keys(Buffer* bp) {
         else
             ++i;
     }
+    // A hook that runs the buffer would otherwise be left pointing at it.
+    BindingState& b = ed->bindings;
+    for (KeyBinding* hook : {&b.cmdhook, &b.readhook, &b.writehook, &b.bufhook, &b.exbhook, &b.exithook, &b.wraphook})
+        if (hook->kind == BindKind::procedure && hook->procedure == bp) *hook = KeyBinding{};
 }
 
 int execute_hook(const KeyBinding* kb, bool f, int n) {
@@ -353,15 +354,10 @@ int bind_key(KeyCode code, CommandFn fn, Buffer* bp) {
 KeyCode getckey(bool raw) {
     if (ed->input.from_command_line) {
         char token[kKeyTextSize];
-        next_command_line_token(token, sizeof token);
+        next_command_line_argument(token, sizeof token);
         return key_code_from_name(token);
     }
     return raw ? read_key() : read_command_key();
-}
-
-int next_command_line_token(char* dest, int size) {
-    if (size > 0) dest[0] = '\0';
-    return FALSE;
 }
 
 // Stopping the process and reopening the terminal belong to the shell

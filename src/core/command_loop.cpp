@@ -9,6 +9,7 @@
 #include "display/clock.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "edit/cmode.h"
 #include "edit/editing.h"
 #include "edit/undo.h"
 #include "input/key_input.h"
@@ -88,8 +89,15 @@ KeyCode collect_repeat_argument(int& n) {
     }
 }
 
-// Self-insertion of the remaining count of a typed character.
-int insert_typed(int c, int n) { return linsert(n, c); }
+// Self-insertion of the remaining count of a typed character; in C mode a
+// closing brace and a "#" place themselves.
+int insert_typed(int c, int n) {
+    if (curbp()->modes & Mode::cmode) {
+        if (c == '}') return insert_close_fence(n, c);
+        if (c == '#') return insert_hash();
+    }
+    return linsert(n, c);
+}
 
 }  // namespace
 
@@ -122,12 +130,18 @@ bool command_loop_turn() {
         if (std::strcmp(clock, ed->display.last_clock_shown) != 0) mark_mode_lines();
     }
     if (ed->display.posflag && typeahead() == 0) mark_mode_lines();
-    if (ed->terminal.window_size_changed) handle_window_change();
+    if (ed->terminal.window_size_changed) {
+        handle_window_change();
+        if (core.exit_requested) return false;  // no screens for the new size
+    }
     update(false);
 
     ed->display.discmd = true;
     ed->input.disinp = true;
     KeyCode key = read_key();
+    // A window-size change interrupts the read, which then gives the NUL
+    // key; the next turn handles the change instead of running that key.
+    if (key == (Key::control | 0x20) && ed->terminal.window_size_changed) return true;
 
     if (ed->display.message_present) {
         erase_message_line();
@@ -205,6 +219,8 @@ int dispatch_key(KeyCode c, bool f, int n) {
         }
     }
     if (status == TRUE && n > 0) status = insert_typed(c, n);
+
+    if (status == TRUE && (bp->modes & Mode::cmode) && (c == '}' || c == ')' || c == ']')) show_match(c);
 
     if (bp->modes & Mode::asave) {
         if (--core.acount <= 0) {
@@ -312,6 +328,7 @@ int quick_exit(bool f, int n) {
         ed->text.current_buffer = bp;
         write_message("[Saving %s]", bp->file_name);
         write_message("\n");
+        ed->display.screen_garbled = true;  // the line feed may have moved the screen
         int s = save_file(f, n);
         if (s != TRUE) {
             ed->text.current_buffer = previous;

@@ -12,6 +12,7 @@
 #include "edit/motion.h"
 #include "edit/undo.h"
 #include "input/key_input.h"
+#include "term/directory.h"
 #include "term/terminal.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
@@ -143,6 +144,7 @@ struct Editor {
     UndoState undo;
     SearchState search;
     SupportState support;
+    DirectoryScan directory;
 };
 
 extern Editor* ed;

@@ -29,7 +29,7 @@ constexpr int kVariableNameMax = 16;
 // What the command-line options have asked for so far.
 struct Options {
     bool view = false;
-    const char* key = nullptr;
+    const char* key = nullptr;  // -k: for the cipher, which comes with the file layer
     bool go_to = false;
     int goto_line = 1;
     int goto_pos = 1;
@@ -50,12 +50,9 @@ void add_file_argument(const char* arg, Options& o) {
     bp->active = 0;
     if (o.first_file == nullptr) o.first_file = bp;
     if (o.view) bp->modes |= Mode::view;
-    if (o.key != nullptr) {
-        // The key itself is enciphered into crypt_key by the file layer's
-        // cipher, which comes with the file commands; the key is never kept
-        // in the clear.
-        bp->modes |= Mode::crypt;
-    }
+    // A key given with -k needs the file layer's cipher to be stored (it is
+    // never kept in the clear); until the cipher exists the buffer is not
+    // put in CRYPT mode, so no file is written with an empty key.
 }
 
 }  // namespace
@@ -207,9 +204,8 @@ int editor_main(int argc, char** argv, void (*install_driver)()) {
         }
     }
     status = exit_phase(status);
-    if (screens) {
-        vt_tidy();
-        vt_free();
-    }
+    // The terminal was opened even when its screens could not be made.
+    vt_tidy();
+    if (screens) vt_free();
     return status;
 }

@@ -52,6 +52,10 @@ void message_number(long value, int radix) {
 void message_long(long value) { message_number(value, 10); }
 
 void message_hundredths(long h) {
+    if (h < 0) {
+        put_message_char('-');
+        h = -h;
+    }
     message_number(h / 100, 10);
     put_message_char('.');
     put_message_char('0' + static_cast<int>((h % 100) / 10));

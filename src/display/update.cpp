@@ -58,11 +58,14 @@ void draw_row(const Window* wp, int row, Line* lp, int shift) {
 }
 
 // How many rows the text of a window moved up the screen (negative: down)
-// since it was last drawn with drawn_top at the top, when that is less
-// than the window's height; 0 otherwise. drawn_top is only compared, never
-// followed, since that line may be gone.
-int top_line_shift(const Window* wp, const Line* drawn_top) {
+// since it was last drawn, when that is less than the window's height and
+// the window still covers the same rows; 0 otherwise. drawn_top is only
+// compared, never followed, since that line may be gone.
+int top_line_shift(const Window* wp) {
+    const Line* drawn_top = wp->drawn_top;
     if (drawn_top == nullptr || drawn_top == wp->top_line) return 0;
+    if (wp->drawn_top_row != wp->top_row || wp->drawn_rows != text_rows(wp) || wp->drawn_buffer != wp->buffer)
+        return 0;
     Line* header = wp->buffer->header_line;
     int r = text_rows(wp);
     Line* lp = wp->top_line;
@@ -79,8 +82,11 @@ int top_line_shift(const Window* wp, const Line* drawn_top) {
 }
 
 void draw_all_rows(Window* wp) {
-    wp->scrolled_rows += top_line_shift(wp, wp->drawn_top);
+    wp->scrolled_rows += top_line_shift(wp);
     wp->drawn_top = wp->top_line;
+    wp->drawn_top_row = wp->top_row;
+    wp->drawn_rows = static_cast<int16_t>(text_rows(wp));
+    wp->drawn_buffer = wp->buffer;
     Line* lp = wp->top_line;
     Line* header = wp->buffer->header_line;
     int n = text_rows(wp);
@@ -257,11 +263,21 @@ void scroll_window_rows(Window* wp) {
             blank(gone);
         }
     }
-    // Colours shown on the virtual rows follow the physical rows they now
-    // describe: the blank rows carry the window's colours.
-    for (int row = top; row <= bottom; ++row) {
-        d.vscreen[row]->fg_shown = fg;
-        d.vscreen[row]->bg_shown = bg;
+    // The colours a row was drawn in move with it; the rows that come in
+    // are blank in the window's colours.
+    VideoLine** v = d.vscreen;
+    if (k > 0) {
+        for (int row = top; row <= bottom - k; ++row) {
+            v[row]->fg_shown = v[row + k]->fg_shown;
+            v[row]->bg_shown = v[row + k]->bg_shown;
+        }
+        for (int row = bottom - k + 1; row <= bottom; ++row) v[row]->fg_shown = fg, v[row]->bg_shown = bg;
+    } else {
+        for (int row = bottom; row >= top - k; --row) {
+            v[row]->fg_shown = v[row + k]->fg_shown;
+            v[row]->bg_shown = v[row + k]->bg_shown;
+        }
+        for (int row = top; row < top - k; ++row) v[row]->fg_shown = fg, v[row]->bg_shown = bg;
     }
 }
 
@@ -325,7 +341,9 @@ void update_row(int row, VideoLine* v, VideoLine* p) {
         pt[col] = vt[col];
     }
     if (write_end < end) {
-        if (lit(write_end)) {
+        bool any_lit = false;
+        for (int col = write_end; col < end && !any_lit; ++col) any_lit = lit(col);
+        if (any_lit) {
             // Reverse video has to cover these blanks: write them.
             for (int col = write_end; col < end; ++col) {
                 set_reverse(reverse, lit(col));

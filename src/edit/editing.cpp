@@ -1,12 +1,34 @@
 #include "edit/editing.h"
 
+#include <cstdlib>
+
+#include "core/bindings.h"
 #include "core/command_loop.h"
 #include "core/editor.h"
+#include "core/keycode.h"
+#include "display/message_line.h"
+#include "edit/cmode.h"
+#include "edit/motion.h"
 #include "edit/undo.h"
+#include "input/key_input.h"
+#include "input/reply.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
 #include "window/window.h"
+
+namespace {
+
+bool in_view_mode() { return (curbp()->modes & Mode::view) != 0; }
+
+// Killing commands add to the kill of the command before them when that
+// was a kill too.
+void start_kill() {
+    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
+    ed->core.this_command_flags |= CommandFlag::kill;
+}
+
+}  // namespace
 
 int advance_column(int col, int c) {
     int hardtab = ed->edit.hardtab;
@@ -37,8 +59,173 @@ int current_column(bool leading_only) {
     return col;
 }
 
+int move_to_column(int col) {
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int c = 0;
+    int i = 0;
+    while (c < col && i < lp->used) c = advance_column(c, static_cast<unsigned char>(lp->at(i++)));
+    wp->dot_offset = static_cast<int16_t>(i);
+    return c >= col ? TRUE : FALSE;
+}
+
+long line_number(Buffer* bp, Line* lp) {
+    long n = 1;
+    for (Line* p = bp->header_line->next; p != lp && p != bp->header_line; p = p->next) ++n;
+    return n;
+}
+
+int replace_char(int c) {
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int16_t at = wp->dot_offset;
+    if (at >= lp->used) return FALSE;
+    int old = static_cast<unsigned char>(lp->at(at));
+    // Insert before delete: every other position on the line then ends
+    // where it was, which deleting first would not give for one just after
+    // the character. The two steps are one replacement for undo.
+    bool saved = ed->undo.suppress;
+    ed->undo.suppress = true;
+    int s = linsert(1, c);
+    if (s == TRUE) s = line_delete(1, false);
+    ed->undo.suppress = saved;
+    if (s != TRUE) return s;
+    wp->dot_offset = at;
+    record_undo(UndoKind::REPC, 1, old);
+    wp->dot_offset = static_cast<int16_t>(at + 1);
+    return TRUE;
+}
+
+int insert_space(bool f, int n) {
+    int s = linsert(n, ' ');
+    if (s == TRUE) s = backward_character(f, n);
+    return s;
+}
+
+int quote(bool, int n) {
+    if (in_view_mode()) return refuse_view();
+    KeyCode key = read_key();
+    if (n < 0) return FALSE;
+    if (n == 0) return TRUE;
+    if (key & (Key::function | Key::mouse)) {
+        char name[16];
+        key_name(key, name);
+        for (int i = 0; i < n; ++i) {
+            int s = line_insert_string(name);
+            if (s != TRUE) return s;
+        }
+        return TRUE;
+    }
+    return linsert(n, key_to_char(key));
+}
+
+namespace {
+
+// insert-string and overwrite-string: the text, then the count of copies.
+int put_string(bool f, int n, const char* prompt, int (*put)(const char*)) {
+    char text[129];
+    int s = reply_until(prompt, text, sizeof text, ed->search.sterm);
+    if (s != TRUE) return s;
+    long count = f ? std::labs(static_cast<long>(n)) : 1;
+    while (count-- > 0) {
+        s = put(text);
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+int istring(bool f, int n) { return put_string(f, n, "String to insert: ", line_insert_string); }
+
+int ovstring(bool f, int n) { return put_string(f, n, "String to overwrite: ", line_overwrite_string); }
+
+int open_line(bool f, int n) {
+    if (in_view_mode()) return refuse_view();
+    if (n < 0) return FALSE;
+    if (n == 0) return TRUE;
+    for (int i = 0; i < n; ++i) {
+        int s = line_split();
+        if (s != TRUE) return s;
+    }
+    return backward_character(f, n);
+}
+
+int newline(bool, int n) {
+    if (in_view_mode()) return refuse_view();
+    if (n < 0) return FALSE;
+    Buffer* bp = curbp();
+    if (n == 1 && (bp->modes & Mode::cmode) && curwp()->dot_line != bp->header_line) return cinsert();
+    if ((bp->modes & Mode::wrap) && ed->edit.fillcol > 0 && current_column(false) > ed->edit.fillcol &&
+        (bp->modes & Mode::view) == 0)
+        execute_hook(&ed->bindings.wraphook, false, 1);
+    for (int i = 0; i < n; ++i) {
+        int s = line_split();
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+int newline_and_indent(bool, int n) {
+    if (in_view_mode()) return refuse_view();
+    if (n < 0) return FALSE;
+    int hardtab = ed->edit.hardtab;
+    while (n-- > 0) {
+        Line* lp = curwp()->dot_line;
+        int indent = 0;
+        for (int i = 0; i < lp->used; ++i) {
+            char c = lp->at(i);
+            if (c == ' ')
+                ++indent;
+            else if (c == '\t' && hardtab > 0)
+                indent += hardtab - indent % hardtab;
+            else
+                break;
+        }
+        if (line_split() != TRUE) return FALSE;
+        int tabs = hardtab > 0 ? indent / hardtab : 0;
+        int spaces = hardtab > 0 ? indent % hardtab : indent;
+        if (linsert(tabs, '\t') != TRUE || linsert(spaces, ' ') != TRUE) return FALSE;
+    }
+    return TRUE;
+}
+
+int delete_blank_lines(bool, int) {
+    if (in_view_mode()) return refuse_view();
+    Window* wp = curwp();
+    Line* header = curbp()->header_line;
+    // At the end of the buffer the run, if any, is the one that ends the text.
+    Line* lp = wp->dot_line == header ? header->prev : wp->dot_line;
+    if (lp == header) return TRUE;
+    if (lp->used == 0)
+        while (lp->prev != header && lp->prev->used == 0) lp = lp->prev;
+    long count = 0;
+    for (Line* next = lp->next; next != header && next->used == 0; next = next->next) ++count;
+    if (count == 0) return TRUE;
+    wp->dot_line = lp->next;
+    wp->dot_offset = 0;
+    return line_delete(count, false);
+}
+
+int delete_next_character(bool f, int n) {
+    if (in_view_mode()) return refuse_view();
+    if (n < 0) return delete_previous_character(f, -n);
+    if (f) start_kill();
+    return line_delete(n, f);
+}
+
+int delete_previous_character(bool f, int n) {
+    if (in_view_mode()) return refuse_view();
+    if (n < 0) return delete_next_character(f, -n);
+    if (f) start_kill();
+    record_undo(UndoKind::CPOS, 0, 0);
+    int s = backward_character(f, n);
+    if (s != TRUE) return s;
+    return line_delete(n, f);
+}
+
 int kill_to_end_of_line(bool f, int n) {
-    if (curbp()->modes & Mode::view) return refuse_view();
+    if (in_view_mode()) return refuse_view();
 
     // The count is found before a new kill is started, so a kill that
     // cannot be made leaves the ring as it was.
@@ -69,8 +256,52 @@ int kill_to_end_of_line(bool f, int n) {
         count = -count;
     }
 
-    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
-    ed->core.this_command_flags |= CommandFlag::kill;
+    start_kill();
     record_undo(UndoKind::CPOS, 0, 0);
     return line_delete(count, true);
+}
+
+int transpose_characters(bool, int) {
+    if (in_view_mode()) return refuse_view();
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int16_t dot = wp->dot_offset;
+    // At the end of a line the two characters before the point change
+    // places, elsewhere the one before it and the one under it.
+    int first = dot == lp->used ? dot - 2 : dot - 1;
+    if (dot == 0 || first < 0) return FALSE;
+    int a = static_cast<unsigned char>(lp->at(first));
+    int b = static_cast<unsigned char>(lp->at(first + 1));
+    wp->dot_offset = static_cast<int16_t>(first);
+    int s = replace_char(b);
+    if (s == TRUE) s = replace_char(a);
+    wp->dot_offset = dot;
+    if (s != TRUE) return s;
+    line_changed(Hint::edit);
+    return TRUE;
+}
+
+int buffer_position(bool, int) {
+    Window* wp = curwp();
+    Buffer* bp = curbp();
+    Line* header = bp->header_line;
+    long lines = 0, dot_line = 0, chars = 0, dot_char = 0;
+    for (Line* lp = header->next; lp != header; lp = lp->next) {
+        if (lp == wp->dot_line) {
+            dot_line = lines + 1;
+            dot_char = chars + wp->dot_offset;
+        }
+        ++lines;
+        chars += lp->used + 1;
+    }
+    if (wp->dot_line == header) {
+        dot_line = lines + 1;
+        dot_char = chars;
+    }
+    Line* lp = wp->dot_line;
+    int here = wp->dot_offset < lp->used ? static_cast<unsigned char>(lp->at(wp->dot_offset)) : 13;
+    int percent = chars > 0 ? static_cast<int>(dot_char * 100 / chars) : 0;
+    write_message("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", dot_line, lines + 1, current_column(false),
+                  offset_column(lp, lp->used), dot_char, chars, percent, here);
+    return TRUE;
 }

@@ -1,10 +1,27 @@
 #include "edit/motion.h"
 
+#include <cstring>
+
 #include "core/editor.h"
+#include "display/message_line.h"
 #include "edit/editing.h"
+#include "edit/word_chars.h"
+#include "input/reply.h"
+#include "macro/values.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "window/window.h"
+
+int beginning_of_line(bool, int) {
+    curwp()->dot_offset = 0;
+    return TRUE;
+}
+
+int end_of_line(bool, int) {
+    Window* wp = curwp();
+    wp->dot_offset = wp->dot_line->used;
+    return TRUE;
+}
 
 int forward_character(bool f, int n) {
     if (n < 0) return backward_character(f, -n);
@@ -36,6 +53,22 @@ int backward_character(bool f, int n) {
             wp->dot_offset--;
         }
     }
+    return TRUE;
+}
+
+int beginning_of_file(bool, int) {
+    Window* wp = curwp();
+    wp->dot_line = curbp()->header_line->next;
+    wp->dot_offset = 0;
+    wp->flags |= Hint::move;
+    return TRUE;
+}
+
+int end_of_file(bool, int) {
+    Window* wp = curwp();
+    wp->dot_line = curbp()->header_line;
+    wp->dot_offset = 0;
+    wp->flags |= Hint::move;
     return TRUE;
 }
 
@@ -88,10 +121,203 @@ int goal_offset(Line* lp) {
     return lp->used;
 }
 
+int goto_line(bool f, int n) {
+    if (!f) {
+        char text[129];
+        int s = reply("Line to GOTO: ", text, sizeof text);
+        if (s != TRUE) {
+            write_message("[Aborted]");
+            return s;
+        }
+        n = text_to_number(text);
+    }
+    return goto_line_number(n);
+}
+
 int goto_line_number(int n) {
     if (n <= 0) return FALSE;
     Window* wp = curwp();
     wp->dot_line = curbp()->header_line->next;
     wp->dot_offset = 0;
     return next_line(true, n - 1);
+}
+
+namespace {
+
+// The first character of a line is one of a set (an empty line has none).
+bool starts_with_one_of(const Line* lp, const char* set) {
+    if (lp->used == 0) return false;
+    return std::memchr(set, lp->text()[0], std::strlen(set)) != nullptr;
+}
+
+// Steps the point one character at a time until it is on a word character
+// or the step fails; the status of the last step taken (TRUE when none).
+int forward_to_word() {
+    int s = TRUE;
+    while (!in_word()) {
+        s = forward_character(false, 1);
+        if (s != TRUE) break;
+    }
+    return s;
+}
+
+int backward_to_word() {
+    int s = TRUE;
+    while (!in_word()) {
+        s = backward_character(false, 1);
+        if (s != TRUE) break;
+    }
+    return s;
+}
+
+}  // namespace
+
+int next_paragraph(bool f, int n) {
+    if (n < 0) return previous_paragraph(f, -n);
+    Window* wp = curwp();
+    Line* header = curbp()->header_line;
+    const MotionState& m = ed->motion;
+    while (n-- > 0) {
+        forward_to_word();
+        bool on_word = in_word();
+        wp->dot_offset = 0;
+        if (on_word) wp->dot_line = wp->dot_line->next;
+        while (wp->dot_line != header && wp->dot_line->used != 0) {
+            if (starts_with_one_of(wp->dot_line, m.paralead) || starts_with_one_of(wp->dot_line, m.fmtlead)) break;
+            wp->dot_line = wp->dot_line->next;
+        }
+        backward_to_word();
+        wp->dot_offset = wp->dot_line->used;
+    }
+    wp->flags |= Hint::move;
+    return TRUE;
+}
+
+int previous_paragraph(bool f, int n) {
+    if (n < 0) return next_paragraph(f, -n);
+    Window* wp = curwp();
+    Line* header = curbp()->header_line;
+    const MotionState& m = ed->motion;
+    while (n-- > 0) {
+        // The first step is always taken, so that from the first word of a
+        // paragraph the search starts in the text above it.
+        int last_step = backward_character(false, 1);
+        if (last_step == TRUE) last_step = backward_to_word();
+        wp->dot_offset = 0;
+        bool forward = true;
+        if (wp->dot_line->prev != header && wp->dot_line->used != 0) {
+            for (;;) {
+                Line* lp = wp->dot_line;
+                if (starts_with_one_of(lp, m.paralead) || starts_with_one_of(lp->prev, m.fmtlead)) break;
+                wp->dot_line = lp->prev;
+                if (wp->dot_line->prev == header) {
+                    forward = last_step == TRUE;
+                    break;
+                }
+                if (wp->dot_line->used == 0) break;
+            }
+        }
+        if (forward) forward_to_word();
+    }
+    wp->flags |= Hint::move;
+    return TRUE;
+}
+
+namespace {
+
+// Lines one page moves: the window's rows less the overlap, at least one.
+int page_lines(const Window* wp) {
+    int n = wp->rows - ed->motion.overlap + (ed->windows.modeflag ? 0 : 1);
+    return n > 0 ? n : 1;
+}
+
+void show_from(Window* wp, Line* lp) {
+    wp->top_line = lp;
+    wp->dot_line = lp;
+    wp->dot_offset = 0;
+    wp->flags |= Hint::hard;
+}
+
+}  // namespace
+
+int next_page(bool f, int n) {
+    Window* wp = curwp();
+    if (f) {
+        if (n < 0) return previous_page(f, -n);
+    } else {
+        n = page_lines(wp);
+    }
+    Line* header = curbp()->header_line;
+    Line* lp = wp->top_line;
+    while (n-- > 0 && lp != header) lp = lp->next;
+    show_from(wp, lp);
+    return TRUE;
+}
+
+int previous_page(bool f, int n) {
+    Window* wp = curwp();
+    if (f) {
+        if (n < 0) return next_page(f, -n);
+    } else {
+        n = page_lines(wp);
+    }
+    Line* header = curbp()->header_line;
+    Line* lp = wp->top_line;
+    while (n-- > 0 && lp->prev != header) lp = lp->prev;
+    show_from(wp, lp);
+    return TRUE;
+}
+
+int mark_number(bool f, int n) {
+    if (!f) return 0;
+    int m = n % kMarkCount;
+    return m < 0 ? m + kMarkCount : m;
+}
+
+int set_mark(bool f, int n) {
+    Window* wp = curwp();
+    int m = mark_number(f, n);
+    wp->mark_line[m] = wp->dot_line;
+    wp->mark_offset[m] = wp->dot_offset;
+    write_message("[Mark %d set]", m);
+    return TRUE;
+}
+
+int remove_mark(bool f, int n) {
+    Window* wp = curwp();
+    int m = mark_number(f, n);
+    wp->mark_line[m] = nullptr;
+    wp->mark_offset[m] = 0;
+    write_message("[Mark %d removed]", m);
+    return TRUE;
+}
+
+int exchange_point_and_mark(bool f, int n) {
+    Window* wp = curwp();
+    int m = mark_number(f, n);
+    if (wp->mark_line[m] == nullptr) {
+        write_message("No mark %d in this window", m);
+        return FALSE;
+    }
+    Line* lp = wp->dot_line;
+    int16_t offset = wp->dot_offset;
+    wp->dot_line = wp->mark_line[m];
+    wp->dot_offset = wp->mark_offset[m];
+    wp->mark_line[m] = lp;
+    wp->mark_offset[m] = offset;
+    wp->flags |= Hint::move;
+    return TRUE;
+}
+
+int goto_mark(bool f, int n) {
+    Window* wp = curwp();
+    int m = mark_number(f, n);
+    if (wp->mark_line[m] == nullptr) {
+        write_message("No mark %d in this window", m);
+        return FALSE;
+    }
+    wp->dot_line = wp->mark_line[m];
+    wp->dot_offset = wp->mark_offset[m];
+    wp->flags |= Hint::move;
+    return TRUE;
 }

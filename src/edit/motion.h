@@ -1,17 +1,39 @@
-// Cursor motion by characters and lines.
+// Cursor motion by characters, lines, paragraphs and pages, and the marks.
 #pragma once
 
 struct Line;
 
+constexpr int kCharSetSize = 128;  // $paralead, $fmtlead: at most 127 characters
+
 struct MotionState {
-    int goal_column = 0;  // the display column vertical motion keeps
+    int goal_column = 0;                  // the display column vertical motion keeps
+    char paralead[kCharSetSize] = " \t";  // $paralead: a line starting with one starts a paragraph
+    char fmtlead[kCharSetSize] = "";      // $fmtlead: a line starting with one is in no paragraph
+    int overlap = 2;                      // $overlap: lines kept when paging
 };
 
+int beginning_of_line(bool f, int n);
+int end_of_line(bool f, int n);
 int forward_character(bool f, int n);
 int backward_character(bool f, int n);
+int beginning_of_file(bool f, int n);
+int end_of_file(bool f, int n);
 int next_line(bool f, int n);
 int previous_line(bool f, int n);
 int goal_offset(Line* lp);
+int goto_line(bool f, int n);
 // Puts the point at the start of line n (1 is the first line); the
 // argument path of goto-line.
 int goto_line_number(int n);
+int next_paragraph(bool f, int n);
+int previous_paragraph(bool f, int n);
+int next_page(bool f, int n);
+int previous_page(bool f, int n);
+
+// The mark a count selects: the count modulo 16, taken upward for a
+// negative count, so -1 is mark 15.
+int mark_number(bool f, int n);
+int set_mark(bool f, int n);
+int remove_mark(bool f, int n);
+int exchange_point_and_mark(bool f, int n);
+int goto_mark(bool f, int n);

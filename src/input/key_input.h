@@ -12,6 +12,10 @@ struct InputState {
     bool has_pushed_back = false;
     KeyCode pushed_back_key = 0;
     int xpos = 0, ypos = 0;          // $xpos, $ypos: the last mouse position
+    // The completing reader's reply. A typed or completed reply holds at
+    // most 127 characters; the rest of the room is for a default offered in
+    // its place (a file name may be 255 characters long).
+    char completion_reply[256] = {};
 };
 
 KeyCode read_raw_key();

@@ -3,8 +3,22 @@
 #include <cstring>
 
 #include "core/editor.h"
+#include "core/keycode.h"
 #include "display/message_line.h"
+#include "display/update.h"
 #include "input/key_input.h"
+#include "macro/command_line.h"
+
+namespace {
+
+constexpr KeyCode kReturnKey = Key::control | 'M';
+constexpr KeyCode kEscapeKey = Key::control | '[';
+// A default shown by mlprompt is cut with "$" at this column.
+constexpr int kDefaultLimitColumn = 64;
+
+bool is_control_char(int c) { return c < 0x20 || c == 0x7F; }
+
+}  // namespace
 
 int mlyesno(const char* prompt) {
     static constexpr char kSuffix[] = " [y/n]? ";
@@ -22,4 +36,118 @@ int mlyesno(const char* prompt) {
     // n, N, any key with a control, meta, ^X, function, mouse or alt flag,
     // and every other key answer no.
     return FALSE;
+}
+
+int reply(const char* prompt, char* buf, int size) { return reply_until(prompt, buf, size, kReturnKey); }
+
+int reply_until(const char* prompt, char* buf, int size, KeyCode terminator) {
+    if (ed->input.from_command_line) return next_command_line_argument(buf, size);
+    if (ed->display.discmd) {
+        // Plain text, not a format: prompts are built from file and buffer
+        // names, whose "%" must not be read as a directive.
+        if (prompt != nullptr && prompt[0] != '\0') write_message("%s", prompt);
+    } else {
+        move_cursor(term().last_row, 0);
+    }
+    return getstring(buf, size, terminator);
+}
+
+int take_argument(char* buf) {
+    InputState& in = ed->input;
+    bool saved = in.from_command_line;
+    in.from_command_line = true;
+    int s = reply_until("", buf, 128, kReturnKey);
+    in.from_command_line = saved;
+    return s;
+}
+
+int mlprompt(const char* prompt, const char* default_text, KeyCode terminator) {
+    if (!ed->display.discmd) return 0;
+    write_message("%s", prompt);
+    if (default_text != nullptr && default_text[0] != '\0') {
+        message_text("[");
+        echo_text_at(default_text, ed->display.message_column, kDefaultLimitColumn);
+        message_text("]");
+    }
+    message_text("<");
+    char name[16];
+    if (terminator == kReturnKey)
+        message_text("NL");
+    else if (terminator == kEscapeKey)
+        message_text("META");
+    else
+        message_text(key_name(terminator, name));
+    message_text(">: ");
+    int column = ed->display.message_column;
+    move_cursor(term().last_row, column);
+    term().flush();
+    return column;
+}
+
+int echo_text_at(const char* text, int start_column, int limit_column) {
+    int row = term().last_row;
+    int column = start_column;
+    for (const char* p = text; *p != '\0'; ++p) {
+        move_cursor(row, column);
+        if (column >= limit_column) {
+            echo_put('$');
+            ++column;
+            break;
+        }
+        column += echochar(static_cast<unsigned char>(*p));
+    }
+    move_cursor(row, column);
+    return column;
+}
+
+int echochar(int c) {
+    int columns;
+    if (c == '\r') {
+        message_text("<NL>");
+        columns = 4;
+    } else if (is_control_char(c)) {
+        echo_put('^');
+        echo_put(c ^ 0x40);
+        columns = 2;
+    } else {
+        echo_put(c);
+        columns = 1;
+    }
+    term().flush();
+    return columns;
+}
+
+void echo_input_text(const char* text) {
+    if (!ed->input.disinp) return;
+    message_text(text);
+    term().flush();
+}
+
+void echo_prompt_text(const char* text) {
+    if (!ed->display.discmd) return;
+    message_text(text);
+    term().flush();
+}
+
+void echo_put(int c) {
+    message_char(c);
+    ed->display.message_column += (c == '\b') ? -1 : 1;
+}
+
+void echo_erase(int c, bool show) {
+    auto put = [show](int ch) {
+        if (show)
+            echo_put(ch);
+        else
+            ed->display.message_column += (ch == '\b') ? -1 : 1;
+    };
+    auto back_one = [&] {
+        put('\b');
+        put(' ');
+        put('\b');
+    };
+    back_one();
+    if (is_control_char(c)) back_one();
+    if (c == '\r')
+        for (const char* p = "\b\b  \b\b"; *p != '\0'; ++p) put(*p);
 }

@@ -6,16 +6,18 @@
 
 struct Buffer;
 
-// A yes/no question; " [y/n]? " is added. TRUE, FALSE or ABORT.
+// A yes/no question; " [y/n]? " is added. TRUE, FALSE or ABORT. It always
+// reads the keyboard, even while a command line is being executed.
 int mlyesno(const char* prompt);
 
 // Reads a reply of at most size - 1 characters into buf, ended by ^M.
 int reply(const char* prompt, char* buf, int size);
-// The same with another terminator key.
+// The same with another terminator key. The prompt (nullptr or "" for none)
+// is shown as plain text. TRUE for a reply, FALSE for an empty one, ABORT.
 int reply_until(const char* prompt, char* buf, int size, KeyCode terminator);
 // The next command-line argument, evaluated, as a reply (buf of 128).
 int take_argument(char* buf);
-// The line editor on the message line.
+// The line editor on the message line, from the current column on.
 int getstring(char* buf, int size, KeyCode terminator);
 
 // A command name with completion; nullptr when there is none.
@@ -23,13 +25,30 @@ CommandFn prompt_command_name(const char* prompt);
 // A buffer name with completion, then the buffer found (or made, with
 // create); nullptr when there is no reply or no such buffer.
 Buffer* prompt_buffer(const char* prompt, const char* default_name, bool create);
-// A file name with completion; the reply text (owned by the editor until
-// the next prompt), or nullptr.
+// A file name with completion, the current buffer's file name offered as
+// the default; the reply text (valid until the next completing prompt),
+// or nullptr when aborted.
 const char* prompt_file_name(const char* prompt);
 
-// Draws a prompt with its default and its terminator's name; the column.
+// Draws a prompt with its default and its terminator's name; the column
+// the cursor is left at (0, showing nothing, while $discmd is FALSE).
 int mlprompt(const char* prompt, const char* default_text, KeyCode terminator);
+// Echoes text from start_column, cut with "$" at limit_column; the column
+// after it.
 int echo_text_at(const char* text, int start_column, int limit_column);
+// Echoes one character in its visible form ("<NL>", "^A", "x"); the
+// columns it took.
 int echochar(int c);
+// Writes text on the message line only while $disinp is TRUE.
 void echo_input_text(const char* text);
+// Writes text on the message line only while $discmd is TRUE.
 void echo_prompt_text(const char* text);
+
+// One character straight onto the message line at the believed cursor,
+// which follows it: a backspace moves it back one column.
+void echo_put(int c);
+// Takes back the columns of one echoed reply character: "\b \b" for a
+// printable one, twice for a control character (two columns), four
+// columns for a carriage return ("<NL>"). With show FALSE nothing is
+// written and only the believed column moves.
+void echo_erase(int c, bool show);

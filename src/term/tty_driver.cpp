@@ -108,15 +108,17 @@ bool wait_writable(int fd, int wait_ms) {
 }
 
 // Writes all n bytes, going round again after a short write. Returns the
-// number written; stops early on an error other than an interruption.
-long write_all(int fd, const unsigned char* bytes, long n, int wait_ms) {
+// number written; stops early on an error other than an interruption, and
+// on an interruption by a hang-up or termination signal when stop_when_lost
+// is set (a terminal that no longer reads must not keep the editor waiting).
+long write_all(int fd, const unsigned char* bytes, long n, int wait_ms, bool stop_when_lost) {
     long done = 0;
     while (done < n) {
         ssize_t w = ::write(fd, bytes + done, static_cast<size_t>(n - done));
         if (w > 0) {
             done += w;
         } else if (w < 0 && errno == EINTR) {
-            continue;
+            if (stop_when_lost && ed->terminal.terminal_lost) break;
         } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!wait_writable(fd, wait_ms)) break;
         } else {
@@ -140,10 +142,11 @@ int tty_flush() {
     long n = d->out_used;
     d->out_used = 0;
     if (d->lost) return FALSE;  // nobody is looking any more
-    long done = write_all(STDOUT_FILENO, d->out, n, -1);
+    long done = write_all(STDOUT_FILENO, d->out, n, -1, !d->closing);
     if (done == n) return TRUE;
-    // A terminal that refuses output has gone (EIO after a hang-up); only at
-    // the final close is that no longer worth acting on.
+    // A terminal that refuses output has gone (EIO after a hang-up), or a
+    // signal says it has; only at the final close is that no longer worth
+    // acting on.
     if (!d->closing) terminal_lost();
     return FALSE;
 }
@@ -224,7 +227,7 @@ int tty_restore() {
         send(d->is);
         long n = d->out_used;
         d->out_used = 0;
-        write_all(STDOUT_FILENO, d->out, n, 200);
+        write_all(STDOUT_FILENO, d->out, n, 200, false);
         tcsetattr(STDIN_FILENO, TCSANOW, &d->saved);
     }
     std::exit(1);
@@ -321,10 +324,15 @@ void remove_handlers() {
 
 // --- Opening ---------------------------------------------------------------------
 
-[[noreturn]] void startup_failure(const char* message) {
+// A terminal that cannot be opened at start-up ends the run before anything
+// was edited; one that cannot be opened again after a stop has the user's
+// work behind it, and leaves by the lost-terminal path.
+[[noreturn]] void open_failure(const char* message) {
     std::fputs(message, stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+    TtyDevice* d = device();
+    if (d != nullptr && d->opened_once) terminal_lost();
     std::exit(1);
 }
 
@@ -409,27 +417,33 @@ int clamp_cols(int cols) { return std::clamp(cols, kMinCols, kMaxCols); }
 // scopen: run at start-up and again after a job-control stop. Every
 // failure is one line on standard output and exit status 1.
 int tty_open() {
+    if (device() == nullptr) install_tty_driver();  // opened again after the final close
     TtyDevice* d = device();
     const char* name = std::getenv("TERM");
-    if (name == nullptr) startup_failure("Environment variable TERM not defined!");
+    if (name == nullptr) open_failure("Environment variable TERM not defined!");
 
     // ncurses ignores the entry buffer; it is there for the classic
     // interface, which wants room for a whole entry.
     char entry[4096];
     int found = tgetent(entry, name);
-    if (found < 0) startup_failure("Cannot open termcap file");
+    if (found < 0) open_failure("Cannot open termcap file");
     if (found == 0) {
-        std::printf("Unknown terminal type %s!\n", name);
-        std::fflush(stdout);
-        std::exit(1);
+        std::string message = std::string("Unknown terminal type ") + name + "!";
+        open_failure(message.c_str());
     }
+
+    // ncurses takes the padding rate from the line speed, which for a
+    // pseudo-terminal or a network login says nothing about the terminal
+    // behind it; the pad characters would only cost bytes (21 NULs after
+    // every vt100 cursor move at 38400 baud). Speed 0 means no padding.
+    ospeed = 0;
 
     int rows = tgetnum("li");
     int cols = tgetnum("co");
     window_size(rows, cols);
     Terminal& t = term();
     if (!d->opened_once) {
-        if (rows - 1 <= 2 || cols <= 2) startup_failure("Screen size is too small!");
+        if (rows - 1 <= 2 || cols <= 2) open_failure("Screen size is too small!");
         rows = std::min(rows, kMaxRows);
         cols = std::min(cols, kMaxCols);
         t.max_last_row = t.last_row = static_cast<int16_t>(rows - 1);
@@ -442,13 +456,13 @@ int tty_open() {
 
     read_capabilities(d);
     if (!d->cl.present && (!d->cm.present || !d->up.present))
-        startup_failure("This terminal doesn't have enough power to run Pondwright!");
+        open_failure("This terminal doesn't have enough power to run Pondwright!");
     ed->terminal.has_reverse = d->so.present && d->se.present;
     ed->terminal.can_erase_eol = d->ce.present;
 
     load_terminal_keys(lookup_string);
 
-    if (tty_raw() != 0) startup_failure("Cannot open terminal");
+    if (tty_raw() != 0) open_failure("Cannot open terminal");
     d->opened_once = true;
     d->closing = false;
     d->last_fg = d->last_bg = -1;  // whatever ran meanwhile left its own colours
@@ -663,9 +677,11 @@ void install_tty_driver() {
 void handle_window_change() {
     ed->terminal.window_size_changed = 0;
     Terminal& t = term();
+    // Another driver (a test's fake terminal) reports its new size in the
+    // Terminal record itself; this one asks the line discipline.
     int rows = t.last_row + 1;
     int cols = t.cols;
-    window_size(rows, cols);
+    if (device() != nullptr) window_size(rows, cols);
     if (!vt_resize(clamp_rows(rows), clamp_cols(cols))) return;
     delete_other_windows(false, 1);
     t.move(0, 0);

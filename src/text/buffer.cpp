@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 
 #include "core/bindings.h"
@@ -55,6 +56,20 @@ void release_text_lines(Buffer* bp) {
         lp = next;
     }
     header->next = header->prev = header;
+}
+
+// The lines a narrowing set aside are part of the buffer's text: whatever
+// empties the buffer empties them too, and the buffer is no longer narrowed.
+void release_narrowed_lines(Buffer* bp) {
+    for (Line* chain : {bp->narrow_above, bp->narrow_below}) {
+        while (chain != nullptr) {
+            Line* next = chain->next;
+            line_release(chain);
+            chain = next;
+        }
+    }
+    bp->narrow_above = bp->narrow_below = nullptr;
+    bp->flags &= static_cast<uint8_t>(~BufferFlag::narrowed);
 }
 
 }  // namespace
@@ -166,6 +181,7 @@ int clear_buffer(Buffer* bp) {
     bp->flags &= static_cast<uint8_t>(~BufferFlag::changed);
     Line* header = bp->header_line;
     while (header->next != header) line_free(header->next);
+    release_narrowed_lines(bp);
     bp->dot_line = header;
     bp->dot_offset = 0;
     for (int i = 0; i < kMarkCount; ++i) {
@@ -217,6 +233,7 @@ void free_all_buffers() {
         free_param_names(bp);
         free_undos(bp);
         release_text_lines(bp);
+        release_narrowed_lines(bp);
         line_release(bp->header_line);
         bp->~Buffer();
         release(bp);

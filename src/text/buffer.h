@@ -80,3 +80,10 @@ void free_all_buffers();
 
 int next_buffer(bool f, int n);
 int unmark_buffer(bool f, int n);
+
+// The buffer commands that ask for a name.
+int select_buffer(bool f, int n);
+int pop_buffer(bool f, int n);
+int delete_buffer(bool f, int n);
+int name_buffer(bool f, int n);
+int list_buffers(bool f, int n);

@@ -32,10 +32,14 @@ struct Window {
     uint8_t fg_color;
     uint8_t bg_color;
     int32_t first_col;  // first displayed column
-    // For the display only: the top line when the rows were last drawn, and
-    // how many rows the text has moved up since (negative: down), so the
-    // terminal can scroll them instead of having them rewritten.
+    // For the display only: what the rows showed when they were last drawn
+    // (top line, buffer, first row, row count), and how many rows the text
+    // has moved up since (negative: down), so the terminal can scroll them
+    // instead of having them rewritten.
     Line* drawn_top;
+    Buffer* drawn_buffer;
+    int16_t drawn_top_row;
+    int16_t drawn_rows;
     int32_t scrolled_rows;
 };
 
@@ -56,6 +60,12 @@ void for_each_window(Fn fn) {
         for (Window* wp = screen_windows(sp); wp != nullptr; wp = wp->next) fn(wp);
     }
 }
+
+// Shows a freshly filled list buffer: as a pop-up while $popflag is TRUE,
+// otherwise in a window other than the current one (splitting the only
+// window), from its first line and in VIEW mode. FALSE when no window
+// could be made.
+int show_list_buffer(Buffer* bp);
 
 int delete_other_windows(bool f, int n);
 int split_current_window(bool f, int n);

@@ -37,8 +37,9 @@ void compile_terminfo(const std::string& dir, const std::string& source) {
     if (f == nullptr) throw std::runtime_error("cannot write " + file);
     std::fputs(source.c_str(), f);
     std::fclose(f);
-    std::string command = "tic -x -o '" + dir + "' '" + file + "' 2>&1";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed on:\n" + source);
+    std::string log = dir + "/tic.log";
+    std::string command = "tic -x -o '" + dir + "' '" + file + "' >'" + log + "' 2>&1";
+    if (std::system(command.c_str()) != 0) throw std::runtime_error("tic failed, see " + log);
 }
 
 std::optional<int> color_index(const VTermColor& c, bool foreground) {

@@ -2,6 +2,8 @@
 // nothing else sent to the terminal.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "pty_session.h"
 
 namespace {
@@ -13,6 +15,8 @@ struct RefusalCase {
     bool stdin_not_a_terminal;
     const char* output;  // everything written, as the terminal received it
 };
+
+std::ostream& operator<<(std::ostream& o, const RefusalCase& c) { return o << c.name; }
 
 class StartupRefusal : public ::testing::TestWithParam<RefusalCase> {};
 

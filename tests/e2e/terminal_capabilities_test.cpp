@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <ostream>
+#include <regex>
 #include <vector>
 
 #include "pty_session.h"
@@ -22,7 +25,7 @@ constexpr char kTerminfo[] =
     "\tsetaf@, setab@, setf=\\E[3%p1%dm, setb=\\E[4%p1%dm, use=xterm-256color,\n";
 
 std::string line_text(int index) {
-    char s[8];
+    char s[16];
     std::snprintf(s, sizeof s, "L%02d", index + 1);
     return s;
 }
@@ -57,7 +60,7 @@ public:
     // False, with *missing set, when the editor cannot break lines yet.
     bool type_lines(bool* missing) {
         s_.type(line_text(0) + "\r");
-        point_ = 1;
+        point_ = typed_ = 1;
         bool done = s_.wait_for([&] { return at_point() || s_.row_text(23) == "[Not available]"; });
         if (!done || !at_point()) {
             *missing = done;
@@ -65,7 +68,7 @@ public:
         }
         for (int i = 1; i < kLines; ++i) {
             s_.type(line_text(i) + "\r");
-            point_ = i + 1;
+            point_ = typed_ = i + 1;
             if (!wait_point()) return false;
         }
         return true;
@@ -87,10 +90,15 @@ public:
     }
 
 private:
-    // The cursor is at the start of the point line, which shows its text.
+    // The cursor is at the start of the point line, which shows its text;
+    // while lines are typed, the point line is the new empty one below the
+    // line just finished.
     bool at_point() const {
-        std::string want = point_ < kLines ? line_text(point_) : "";
-        return s_.cursor_col() == 0 && s_.row_text(s_.cursor_row()) == want;
+        int r = s_.cursor_row();
+        if (s_.cursor_col() != 0) return false;
+        if (point_ > typed_) return false;
+        if (point_ == typed_) return s_.row_text(r) == "" && r > 0 && s_.row_text(r - 1) == line_text(point_ - 1);
+        return s_.row_text(r) == line_text(point_);
     }
     bool wait_point() { return s_.wait_for([&] { return at_point(); }); }
 
@@ -101,11 +109,12 @@ private:
     }
 
     PtySession& s_;
-    int point_ = 0;
+    int point_ = 0;  // the line the point is on
+    int typed_ = 0;  // lines finished; the last line, typed_, is empty
 };
 
-// The screens at each step of the script.
-std::vector<Snapshot> run_script(const char* term, std::string& failure) {
+// The screens at each step of the script, and everything the editor sent.
+std::vector<Snapshot> run_script(const char* term, std::string& failure, std::string* output = nullptr) {
     SessionOptions o;
     o.term = term;
     if (std::string(term).rfind("pw-", 0) == 0) o.terminfo_source = kTerminfo;
@@ -139,6 +148,7 @@ std::vector<Snapshot> run_script(const char* term, std::string& failure) {
         }
         shots.push_back(snapshot(s));
     }
+    if (output != nullptr) *output = s.output();
     return shots;
 }
 
@@ -165,7 +175,10 @@ TEST(RowScrolling, OneWindowShowsTheLinesAroundThePoint) {
 struct ScrollingCase {
     const char* name;
     const char* term;
+    const char* moves_rows;  // a pattern only the terminal's own row moving sends
 };
+
+std::ostream& operator<<(std::ostream& o, const ScrollingCase& c) { return o << c.name; }
 
 class RowScrollingTerminals : public ::testing::TestWithParam<ScrollingCase> {};
 
@@ -176,8 +189,11 @@ TEST_P(RowScrollingTerminals, GiveTheScreenOfATerminalThatCannotScroll) {
     std::vector<Snapshot> reference = run_script("pw-fixed", failure);
     if (failure == "newline") GTEST_SKIP() << "newline is not built yet";
     ASSERT_EQ(reference.size(), 4u) << failure;
-    std::vector<Snapshot> shots = run_script(GetParam().term, failure);
+    std::string output;
+    std::vector<Snapshot> shots = run_script(GetParam().term, failure, &output);
     ASSERT_EQ(shots.size(), 4u) << failure;
+    // Otherwise this compares two rewrites.
+    EXPECT_TRUE(std::regex_search(output, std::regex(GetParam().moves_rows))) << "the terminal never moved rows";
     const char* steps[] = {"after typing", "after moving up", "after the split and moving down", "after moving up"};
     for (size_t i = 0; i < shots.size(); ++i) {
         EXPECT_TRUE(shots[i] == reference[i])
@@ -186,9 +202,9 @@ TEST_P(RowScrollingTerminals, GiveTheScreenOfATerminalThatCannotScroll) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Termcap, RowScrollingTerminals,
-                         ::testing::Values(ScrollingCase{"RegionWithCountedIndex", "xterm-256color"},
-                                           ScrollingCase{"RegionWithSingleIndex", "pw-region"},
-                                           ScrollingCase{"InsertAndDeleteLine", "pw-lines"}),
+                         ::testing::Values(ScrollingCase{"RegionWithCountedIndex", "xterm-256color", "\x1b\\[\\d+[ST]"},
+                                           ScrollingCase{"RegionWithSingleIndex", "pw-region", "\x1bM"},
+                                           ScrollingCase{"InsertAndDeleteLine", "pw-lines", "\x1b\\[\\d*[LM]"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 struct ColourCase {
@@ -196,6 +212,8 @@ struct ColourCase {
     const char* term;
     std::optional<int> fg, bg;  // as the typed text shows
 };
+
+std::ostream& operator<<(std::ostream& o, const ColourCase& c) { return o << c.name; }
 
 class Colours : public ::testing::TestWithParam<ColourCase> {};
 

@@ -1,8 +1,10 @@
 // The editor in a real pseudo-terminal: what a user sees from start to quit.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cstring>
+#include <ostream>
 
 #include "pty_session.h"
 
@@ -54,6 +56,8 @@ struct KeyCase {
     int cursor_col;
 };
 
+std::ostream& operator<<(std::ostream& o, const KeyCase& c) { return o << c.name; }
+
 class TerminalKeys : public ::testing::TestWithParam<KeyCase> {};
 
 TEST_P(TerminalKeys, ArriveAsTheirKeyCodes) {
@@ -82,6 +86,8 @@ struct ResizeCase {
     const char* name;
     int rows, cols;
 };
+
+std::ostream& operator<<(std::ostream& o, const ResizeCase& c) { return o << c.name; }
 
 class TerminalResize : public ::testing::TestWithParam<ResizeCase> {};
 
@@ -116,6 +122,8 @@ TEST(TerminalSession, QuitRestoresTheTerminalAttributesAndTheShellScreen) {
     termios raw = s.attributes();
     EXPECT_EQ(raw.c_lflag & (ECHO | ICANON | ISIG | IEXTEN), 0u) << attributes_text(raw);
     EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u) << attributes_text(raw);
+    EXPECT_EQ(raw.c_cc[VMIN], 1);
+    EXPECT_EQ(raw.c_cc[VLNEXT], _POSIX_VDISABLE);
     EXPECT_EQ(raw.c_oflag, s.initial_attributes().c_oflag) << "output processing must stay as it was";
 
     s.type(kQuit);
@@ -142,6 +150,8 @@ TEST(TerminalSession, QuitWithAChangedBufferAsksFirst) {
 struct TerminalTypeCase {
     const char* term;
 };
+
+std::ostream& operator<<(std::ostream& o, const TerminalTypeCase& c) { return o << c.term; }
 
 class OtherTerminalTypes : public ::testing::TestWithParam<TerminalTypeCase> {};
 
@@ -173,6 +183,8 @@ struct SizeCase {
     int rows, cols;
     int used_rows, used_cols;  // what the editor draws on
 };
+
+std::ostream& operator<<(std::ostream& o, const SizeCase& c) { return o << c.name; }
 
 class TerminalSizes : public ::testing::TestWithParam<SizeCase> {};
 

@@ -136,9 +136,26 @@ int FakeTerminal::op_get_key() {
 int FakeTerminal::op_put_char(int c) {
     FakeTerminal& t = self();
     t.bytes_++;
-    if (c == 7) {
-        t.beeps_++;
-        return 0;
+    // Control characters act on the cursor as a terminal's do.
+    switch (c) {
+        case 7: t.beeps_++; return 0;
+        case '\b':
+            if (t.col_ > 0) t.col_--;
+            t.wrap_pending_ = false;
+            return 0;
+        case '\r':
+            t.col_ = 0;
+            t.wrap_pending_ = false;
+            return 0;
+        case '\n':
+            t.line_feed();
+            return 0;
+        default: break;
+    }
+    if (t.wrap_pending_) {
+        // The last column was written: this character goes on the next row.
+        t.col_ = 0;
+        t.line_feed();
     }
     if (t.row_ >= 0 && t.row_ < t.rows_ && t.col_ >= 0 && t.col_ < t.cols_) {
         FakeCell& cell = t.grid_[static_cast<size_t>(t.row_)][static_cast<size_t>(t.col_)];
@@ -147,8 +164,26 @@ int FakeTerminal::op_put_char(int c) {
         cell.fg = t.fg_;
         cell.bg = t.bg_;
     }
-    if (t.col_ < t.cols_ - 1) t.col_++;
+    if (t.col_ < t.cols_ - 1)
+        t.col_++;
+    else
+        t.wrap_pending_ = true;
     return 0;
+}
+
+void FakeTerminal::line_feed() {
+    wrap_pending_ = false;
+    if (row_ < rows_ - 1) {
+        row_++;
+        return;
+    }
+    // At the bottom a line feed scrolls the whole screen.
+    grid_.erase(grid_.begin());
+    FakeCell blank;
+    blank.fg = fg_;
+    blank.bg = bg_;
+    grid_.emplace_back(static_cast<size_t>(cols_), blank);
+    screen_scrolls_++;
 }
 
 int FakeTerminal::op_flush() {
@@ -160,6 +195,7 @@ int FakeTerminal::op_move(int row, int col) {
     FakeTerminal& t = self();
     t.row_ = row;
     t.col_ = col;
+    t.wrap_pending_ = false;
     t.moves_++;
     // ESC [ row ; col H
     t.bytes_ += 4 + static_cast<long>(std::to_string(row + 1).size() + std::to_string(col + 1).size());
@@ -181,10 +217,17 @@ int FakeTerminal::op_erase_eol() {
 
 int FakeTerminal::op_erase_page() {
     FakeTerminal& t = self();
+    // Clearing uses the global colours, as the real driver's does.
+    op_set_fg(ed->edit.fg_color);
+    op_set_bg(ed->edit.bg_color);
     t.bytes_ += 7;  // ESC [ H ESC [ 2 J
+    FakeCell blank;
+    blank.fg = t.fg_;
+    blank.bg = t.bg_;
     for (auto& row : t.grid_)
-        for (FakeCell& cell : row) cell = FakeCell{};
+        for (FakeCell& cell : row) cell = blank;
     t.row_ = t.col_ = 0;
+    t.wrap_pending_ = false;
     return 0;
 }
 
@@ -213,9 +256,16 @@ int FakeTerminal::op_set_bg(int color) {
     return 0;
 }
 
+// What has been typed ahead: the script up to its first pause.
 int FakeTerminal::op_bytes_waiting() {
     FakeTerminal& t = self();
-    return t.typeahead_visible_ ? static_cast<int>(t.script_.size()) : 0;
+    if (!t.typeahead_visible_) return 0;
+    int n = 0;
+    for (int c : t.script_) {
+        if (c == kPause) break;
+        ++n;
+    }
+    return n;
 }
 
 bool FakeTerminal::op_scroll_rows(int top, int bottom, int n) {

@@ -51,6 +51,8 @@ public:
     long bytes() const { return bytes_; }
     int beeps() const { return beeps_; }
     int scrolls() const { return scrolls_; }
+    // Times a line feed at the bottom moved the whole screen up.
+    int screen_scrolls() const { return screen_scrolls_; }
     int flushes() const { return flushes_; }
     int moves() const { return moves_; }
     void reset_counts() { bytes_ = 0, beeps_ = 0, flushes_ = 0, moves_ = 0, scrolls_ = 0; }
@@ -81,6 +83,7 @@ private:
     static int op_read_byte();
     static int op_read_byte_timed();
     int next_byte(bool timed);
+    void line_feed();
     static bool op_scroll_rows(int top, int bottom, int n);
 
     int rows_, cols_;
@@ -92,6 +95,8 @@ private:
     bool ran_dry_ = false;
     bool can_scroll_ = true;
     bool typeahead_visible_ = true;
+    bool wrap_pending_ = false;  // the last column was written
+    int screen_scrolls_ = 0;
     long bytes_ = 0;
     int beeps_ = 0, flushes_ = 0, moves_ = 0, scrolls_ = 0;
 };

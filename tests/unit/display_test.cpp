@@ -14,6 +14,7 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "edit/motion.h"
 #include "window/window.h"
 
 namespace {
@@ -23,10 +24,25 @@ std::string trimmed(std::string s) {
     return s;
 }
 
-// Every row of the fake terminal, as text.
-std::vector<std::string> screen_of(const FakeTerminal& t) {
+// Every row of the fake terminal, as text; with attributes, each cell is
+// followed by its reverse-video flag and colours.
+std::vector<std::string> screen_of(const FakeTerminal& t, bool attributes = false) {
     std::vector<std::string> rows;
-    for (int r = 0; r < t.rows(); ++r) rows.push_back(t.row_text(r));
+    for (int r = 0; r < t.rows(); ++r) {
+        if (!attributes) {
+            rows.push_back(t.row_text(r));
+            continue;
+        }
+        std::string row;
+        for (int c = 0; c < t.cols(); ++c) {
+            const FakeCell& cell = t.cell(r, c);
+            row += cell.ch;
+            row += cell.reverse ? 'R' : '.';
+            row += static_cast<char>('0' + cell.fg + 1);
+            row += static_cast<char>('0' + cell.bg + 1);
+        }
+        rows.push_back(row);
+    }
     return rows;
 }
 
@@ -226,11 +242,11 @@ TEST(Display, RegionBetweenTheHighlightMarksIsReversed) {
 // Whatever the update sent on its way, the screen must be the one a full
 // redraw gives.
 void expect_same_as_full_redraw(TestEditor& t) {
-    std::vector<std::string> incremental = screen_of(t.terminal());
+    std::vector<std::string> incremental = screen_of(t.terminal(), true);
     ed->display.screen_garbled = true;
     mark_windows_redraw();
     update(true);
-    std::vector<std::string> full = screen_of(t.terminal());
+    std::vector<std::string> full = screen_of(t.terminal(), true);
     // The message line is not part of the window rows (a full redraw
     // erases it).
     incremental.pop_back();
@@ -281,6 +297,40 @@ INSTANTIATE_TEST_SUITE_P(Display, Scrolling,
                                          ScrollCase{"two_windows_smooth", true, true, true},
                                          ScrollCase{"no_scrolling_region", false, false, true}),
                          [](const testing::TestParamInfo<ScrollCase>& i) { return std::string(i.param.name); });
+
+TEST(Display, ScrollingKeepsEachRowsColours) {
+    TestEditor t;
+    t.set_text("|" + numbered_lines(100));
+    update(false);
+    // New window colours and a scroll in the same update: every row must
+    // end up in the new colours, moved or not.
+    curwp()->fg_color = 2;
+    curwp()->bg_color = 4;
+    curwp()->flags |= Hint::color | Hint::hard;
+    next_line(true, 25);
+    update(false);
+    EXPECT_GT(t.terminal().scrolls(), 0);
+    expect_same_as_full_redraw(t);
+    for (int step = 0; step < 3; ++step) {
+        next_line(true, 15);
+        update(false);
+    }
+    expect_same_as_full_redraw(t);
+}
+
+TEST(Display, ResizedWindowsAreRedrawnNotScrolled) {
+    TestEditor t;
+    t.set_text("|" + numbered_lines(100));
+    split_current_window(false, 1);
+    ed->windows.current_window = ed->windows.window_list->next;
+    next_line(true, 40);
+    update(false);
+    t.terminal().reset_counts();
+    delete_other_windows(false, 1);
+    update(false);
+    EXPECT_EQ(t.terminal().scrolls(), 0);
+    expect_same_as_full_redraw(t);
+}
 
 TEST(Display, TypingMatchesAFullRedraw) {
     TestEditor t;

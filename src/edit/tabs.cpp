@@ -1,0 +1,125 @@
+#include "edit/tabs.h"
+
+#include "core/command_loop.h"
+#include "core/editor.h"
+#include "edit/editing.h"
+#include "edit/motion.h"
+#include "edit/region.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "window/window.h"
+
+int handle_tab(bool, int n) {
+    if (n < 0) return FALSE;
+    if (n != 1) {
+        ed->edit.softtab = n;
+        return TRUE;
+    }
+    int softtab = ed->edit.softtab;
+    if (softtab == 0) return linsert(1, '\t');
+    return linsert(softtab - current_column(false) % softtab, ' ');
+}
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// The tab at the point becomes spaces up to the next tab stop counted by
+// offset; the point stays on the first of them.
+int expand_tab_at_point() {
+    Window* wp = curwp();
+    int16_t at = wp->dot_offset;
+    int hardtab = ed->edit.hardtab;
+    int s = line_delete(1, false);
+    if (s == TRUE) s = linsert(hardtab - at % hardtab, ' ');
+    wp->dot_offset = at;
+    return s;
+}
+
+int detab_line() {
+    Window* wp = curwp();
+    for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset) {
+        if (wp->dot_line->at(wp->dot_offset) != '\t') continue;
+        int s = expand_tab_at_point();
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+int entab_line() {
+    Window* wp = curwp();
+    int hardtab = ed->edit.hardtab;
+    int c = 0;
+    int start = -1;  // column where the open run of blanks began
+    // A run that reaches a tab stop only at the end of the line is left
+    // as it is: the line end is checked first.
+    for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset, ++c) {
+        if (start >= 0 && c == (start / hardtab + 1) * hardtab) {
+            if (c - start > 1) {
+                wp->dot_offset = static_cast<int16_t>(wp->dot_offset - (c - start));
+                int s = line_delete(c - start, false);
+                if (s == TRUE) s = linsert(1, '\t');
+                if (s != TRUE) return s;
+            }
+            start = -1;
+        }
+        char ch = wp->dot_line->at(wp->dot_offset);
+        if (ch == '\t') {
+            int s = expand_tab_at_point();
+            if (s != TRUE) return s;
+            if (start < 0) start = c;
+        } else if (ch == ' ') {
+            if (start < 0) start = c;
+        } else {
+            start = -1;
+        }
+    }
+    return TRUE;
+}
+
+int trim_line() {
+    Window* wp = curwp();
+    Line* lp = wp->dot_line;
+    int end = lp->used;
+    while (end > wp->dot_offset && is_blank(lp->at(end - 1))) --end;
+    if (end == lp->used) return TRUE;
+    int16_t dot = wp->dot_offset;
+    wp->dot_offset = static_cast<int16_t>(end);
+    int s = line_delete(lp->used - end, false);
+    wp->dot_offset = dot;
+    return s;
+}
+
+// Runs fn on the lines of the region, or with an argument on n lines from
+// the point (upward for a negative n).
+int for_region_lines(bool f, int n, int (*fn)()) {
+    if (curbp()->modes & Mode::view) return refuse_view();
+    int count = f ? n : region_lines();
+    int step = count < 0 ? -1 : 1;
+    if (count < 0) count = -count;
+    int s = TRUE;
+    while (count-- > 0) {
+        s = fn();
+        if (s != TRUE) break;
+        int moved = step > 0 ? next_line(false, 1) : previous_line(false, 1);
+        if (moved != TRUE) break;
+    }
+    curwp()->dot_offset = 0;
+    ed->core.this_command_flags &= ~CommandFlag::line_motion;
+    line_changed(Hint::edit);
+    return s;
+}
+
+}  // namespace
+
+int detab_region(bool f, int n) {
+    if (ed->edit.hardtab == 0) return FALSE;
+    return for_region_lines(f, n, detab_line);
+}
+
+int entab_region(bool f, int n) {
+    if (ed->edit.hardtab == 0) return FALSE;
+    return for_region_lines(f, n, entab_line);
+}
+
+int trim_region(bool f, int n) { return for_region_lines(f, n, trim_line); }

@@ -1,0 +1,311 @@
+#include "input/completion.h"
+
+#include <pwd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/command_loop.h"
+#include "core/command_table.h"
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "display/update.h"
+#include "input/key_input.h"
+#include "input/reply.h"
+#include "term/directory.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr KeyCode kReturnKey = Key::control | 'M';
+constexpr KeyCode kLineFeedKey = Key::control | 'J';
+constexpr KeyCode kTabKey = Key::control | 'I';
+constexpr KeyCode kBackspaceKey = Key::control | 'H';
+constexpr KeyCode kDeleteKey = Key::control | '?';
+constexpr KeyCode kEraseReplyKey = Key::control | 'U';
+constexpr char kListBufferName[] = "[Completion list]";
+
+// Calls fn with each candidate name of the kind in candidate order, until
+// fn returns false.
+template <typename Fn>
+void each_command(Fn fn) {
+    for (int i = 0; i < kCommandCount; ++i)
+        if (!fn(kCommandNames[i].name)) return;
+}
+
+template <typename Fn>
+void each_buffer(Fn fn) {
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next)
+        if (!fn(static_cast<const char*>(bp->name))) return;
+}
+
+bool starts_with(const char* name, const char* reply, int length) {
+    return std::strncmp(name, reply, static_cast<size_t>(length)) == 0;
+}
+
+void erase_typed(int& length) {
+    --length;
+    echo_put('\b');
+    echo_put(' ');
+    echo_put('\b');
+}
+
+// Extends a command or buffer name one common character at a time.
+template <typename Each>
+void extend_name(char* reply, int& length, Each each) {
+    if (length == 0 || length > kCompletionMax) return;
+    bool added = false;
+    for (;;) {
+        bool matched = false;
+        bool agree = true;
+        char next = '\0';
+        each([&](const char* name) {
+            if (!starts_with(name, reply, length)) return true;
+            char c = name[length];
+            if (!matched) {
+                matched = true;
+                next = c;
+                reply[length] = c;  // stored, not yet counted
+                return true;
+            }
+            agree = c == next;
+            return agree;
+        });
+        if (!matched) {
+            if (!added) term().beep();
+            return;
+        }
+        if (!agree) return;
+        if (next == '\0') {
+            ++length;  // the reply is a whole name that no longer one extends
+            return;
+        }
+        ++length;
+        echo_put(static_cast<unsigned char>(next));
+        term().flush();
+        added = true;
+        if (length > kCompletionMax) return;
+    }
+}
+
+template <typename Each>
+void fill_list(const char* reply, int length, Each each) {
+    Buffer* bp = find_buffer(kListBufferName, true, BufferFlag::invisible);
+    if (bp == nullptr || clear_buffer(bp) != TRUE) {
+        abort_command(false, 0);
+        term().flush();
+        return;
+    }
+    bool appended = true;
+    each([&](const char* name) {
+        if (starts_with(name, reply, length)) appended = line_append(bp, name) == TRUE;
+        return appended;
+    });
+    show_list_buffer(bp);
+}
+
+void show_prompt(const char* prompt, const char* default_name, NameKind kind, const char* typed) {
+    if (!ed->display.discmd) {
+        // Nothing is shown, but what is typed is echoed: on the message line.
+        move_cursor(term().last_row, 0);
+        return;
+    }
+    if (kind == NameKind::command)
+        write_message("%s%s", prompt, typed);
+    else if (default_name != nullptr)
+        write_message("%s[%s]: %s", prompt, default_name, typed);
+    else
+        write_message("%s: %s", prompt, typed);
+}
+
+void extend(NameKind kind, char* reply, int& length) {
+    switch (kind) {
+        case NameKind::buffer: complete_buffer_name(reply, length); break;
+        case NameKind::command: complete_command_name(reply, length); break;
+        case NameKind::file: comp_file(reply, length); break;
+    }
+}
+
+void list(NameKind kind, char* reply, int length) {
+    switch (kind) {
+        case NameKind::buffer: list_buffer_completions(reply, length); break;
+        case NameKind::command: list_command_completions(reply, length); break;
+        case NameKind::file: list_file_completions(reply, length); break;
+    }
+}
+
+void copy_cut(char* dest, size_t size, const char* src) { std::snprintf(dest, size, "%s", src); }
+
+// "~", "~user" or "$NAME" before a typed "/" becomes the directory it
+// names, with a "/" after it.
+void expand_file_reply(char* reply, int& length) {
+    reply[length] = '\0';
+    char value[kScanPathSize] = "";
+    if (reply[0] == '~') {
+        const char* home = std::getenv("HOME");
+        const char* user = reply + 1;
+        if (user[0] == '\0') {
+            copy_cut(value, sizeof value, home);
+        } else if (const passwd* pw = getpwnam(user)) {
+            copy_cut(value, sizeof value, pw->pw_dir);
+        } else {
+            // An unknown user: a sibling of the home directory.
+            const char* slash = std::strrchr(home, '/');
+            int keep = slash != nullptr ? static_cast<int>(slash - home) + 1 : 0;
+            std::snprintf(value, sizeof value, "%.*s%s", keep, home, user);
+        }
+    } else if (const char* v = std::getenv(reply + 1)) {
+        copy_cut(value, sizeof value, v);
+    }
+    while (length > 0) erase_typed(length);
+    for (const char* p = value; *p != '\0' && length < kCompletionMax; ++p) {
+        reply[length++] = *p;
+        echo_put(static_cast<unsigned char>(*p));
+    }
+    if ((length == 0 || reply[length - 1] != '/') && length < kCompletionMax) {
+        reply[length++] = '/';
+        echo_put('/');
+    }
+    reply[length] = '\0';
+}
+
+bool expands_on_slash(const char* reply, int length) {
+    if (length >= 1 && reply[0] == '~') return std::getenv("HOME") != nullptr;
+    return length >= 2 && reply[0] == '$';
+}
+
+}  // namespace
+
+const char* complete(const char* prompt, const char* default_name, NameKind kind, int limit) {
+    InputState& in = ed->input;
+    char* reply = in.completion_reply;
+    if (in.from_command_line) return take_argument(reply) == TRUE ? reply : nullptr;
+
+    if (default_name != nullptr && default_name[0] == '\0') default_name = nullptr;
+    const int most = std::min(limit, kCompletionMax + 1) - 1;
+    int length = 0;
+    show_prompt(prompt, default_name, kind, "");
+
+    auto show_candidates = [&] {
+        reply[length] = '\0';
+        list(kind, reply, length);
+        update(true);
+        show_prompt(prompt, default_name, kind, reply);
+    };
+
+    for (;;) {
+        KeyCode key = read_key();
+        if (key & (Key::function | Key::mouse)) continue;
+        if (key == kReturnKey || key == kLineFeedKey) {
+            if (default_name != nullptr && length == 0)
+                copy_cut(reply, sizeof in.completion_reply, default_name);
+            else
+                reply[length] = '\0';
+            return reply;
+        }
+        if (key == in.abort_key) {
+            abort_command(false, 0);
+            term().flush();
+            return nullptr;
+        }
+        if (key == kBackspaceKey || key == kDeleteKey) {
+            if (length > 0) erase_typed(length);
+        } else if (key == kEraseReplyKey) {
+            while (length > 0) erase_typed(length);
+        } else if (key == ' ' || key == kTabKey || key == ed->search.sterm) {
+            extend(kind, reply, length);
+            if (length > 0 && reply[length - 1] == '\0') return reply;
+            show_candidates();
+        } else if (key == '?') {
+            show_candidates();
+        } else if (kind == NameKind::file && key == '/' && expands_on_slash(reply, length)) {
+            expand_file_reply(reply, length);
+        } else if (key > ' ' && key <= 0xFF) {
+            // Control characters and spaces never become part of a name.
+            if (length < most) {
+                reply[length++] = static_cast<char>(key);
+                echo_put(key);
+            }
+        }
+        term().flush();
+    }
+}
+
+void complete_command_name(char* reply, int& length) {
+    extend_name(reply, length, [](auto fn) { each_command(fn); });
+}
+
+void complete_buffer_name(char* reply, int& length) {
+    extend_name(reply, length, [](auto fn) { each_buffer(fn); });
+}
+
+void comp_file(char* reply, int& length) {
+    if (length == 0) return;
+    reply[length] = '\0';
+    char common[kScanPathSize];
+    int matches = 0;
+    for (const char* entry = first_file(reply); entry != nullptr; entry = next_file()) {
+        if (!starts_with(entry, reply, length)) continue;
+        if (matches++ == 0) {
+            copy_cut(common, sizeof common, entry);
+            continue;
+        }
+        // Two entries that part right after the reply: nothing to add.
+        if (common[length] != entry[length]) return;
+        int i = length;
+        while (common[i] != '\0' && common[i] == entry[i]) ++i;
+        common[i] = '\0';
+    }
+    if (matches == 0) {
+        term().beep();
+        return;
+    }
+    int i = length;
+    while (common[i] != '\0' && length < kCompletionMax) {
+        reply[length++] = common[i];
+        echo_put(static_cast<unsigned char>(common[i++]));
+    }
+    reply[length] = '\0';
+    term().flush();
+    // A single file is the answer; a single directory leaves the prompt open
+    // for the rest of the path. A name cut at the reply's limit is not the
+    // file's name, so it is not given as the answer either.
+    if (matches == 1 && reply[length - 1] != '/' && common[i] == '\0') ++length;
+}
+
+void list_command_completions(char* reply, int length) {
+    fill_list(reply, length, [](auto fn) { each_command(fn); });
+}
+
+void list_buffer_completions(char* reply, int length) {
+    fill_list(reply, length, [](auto fn) { each_buffer(fn); });
+}
+
+void list_file_completions(char* reply, int length) {
+    reply[length] = '\0';
+    fill_list(reply, length, [reply](auto fn) {
+        for (const char* entry = first_file(reply); entry != nullptr; entry = next_file())
+            if (!fn(entry)) return;
+    });
+}
+
+CommandFn prompt_command_name(const char* prompt) {
+    const char* name = complete(prompt, nullptr, NameKind::command, 128);
+    return name != nullptr ? find_command(name) : nullptr;
+}
+
+Buffer* prompt_buffer(const char* prompt, const char* default_name, bool create) {
+    const char* name = complete(prompt, default_name, NameKind::buffer, 128);
+    // An empty name is no answer: no buffer could be asked for by it again.
+    if (name == nullptr || name[0] == '\0') return nullptr;
+    return find_buffer(name, create, 0);
+}
+
+const char* prompt_file_name(const char* prompt) {
+    const char* current = curbp()->file_name;
+    return complete(prompt, current[0] != '\0' ? current : nullptr, NameKind::file, 256);
+}

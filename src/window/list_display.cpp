@@ -1,0 +1,34 @@
+// The display of list buffers (buffer lists, key sequences, completions):
+// a pop-up over the screen, or a window of its own.
+#include "core/editor.h"
+#include "display/update.h"
+#include "text/line.h"
+#include "window/window.h"
+
+int show_list_buffer(Buffer* bp) {
+    WindowState& ws = ed->windows;
+    if (bp->window_count == 0) {
+        if (ed->display.popflag) return popup_buffer(bp);
+        if (ws.window_list->next == nullptr && split_current_window(false, 1) != TRUE) return FALSE;
+        Window* wp = ws.window_list;
+        while (wp == ws.current_window) wp = wp->next;
+        window_release_buffer(wp);
+        wp->buffer = bp;
+        bp->window_count++;
+    }
+    Line* first = bp->header_line->next;
+    for (Window* wp = ws.window_list; wp != nullptr; wp = wp->next) {
+        if (wp->buffer != bp) continue;
+        wp->top_line = first;
+        wp->dot_line = first;
+        wp->dot_offset = 0;
+        for (int i = 0; i < kMarkCount; ++i) {
+            wp->mark_line[i] = nullptr;
+            wp->mark_offset[i] = 0;
+        }
+        wp->flags |= Hint::mode | Hint::hard;
+    }
+    bp->modes |= Mode::view;
+    mark_mode_lines();
+    return TRUE;
+}
