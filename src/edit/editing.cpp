@@ -123,6 +123,7 @@ namespace {
 
 // insert-string and overwrite-string: the text, then the count of copies.
 int put_string(bool f, int n, const char* prompt, int (*put)(const char*)) {
+    if (in_view_mode()) return refuse_view();
     char text[129];
     int s = reply_until(prompt, text, sizeof text, ed->search.sterm);
     if (s != TRUE) return s;

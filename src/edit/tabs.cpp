@@ -77,6 +77,8 @@ int entab_line() {
     return TRUE;
 }
 
+// The blanks go through line_delete like any deletion, so that undo, which
+// replays positions, still finds the text the older entries describe.
 int trim_line() {
     Window* wp = curwp();
     Line* lp = wp->dot_line;

@@ -97,6 +97,7 @@ int echo_text_at(const char* text, int start_column, int limit_column) {
         column += echochar(static_cast<unsigned char>(*p));
     }
     move_cursor(row, column);
+    term().flush();
     return column;
 }
 

@@ -3,6 +3,7 @@
 // question, and a list shown as a pop-up.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "pty_session.h"
@@ -18,8 +19,18 @@ bool cursor_at(PtySession& s, int row, int col) {
     return s.wait_for([&] { return s.cursor_row() == row && s.cursor_col() == col; });
 }
 
-TEST(Prompt, BufferNameCompletesToAnExistingBuffer) {
-    PtySession s;
+// The prompts are written the same way whatever the terminal.
+class PromptOnTerminal : public testing::TestWithParam<const char*> {
+protected:
+    SessionOptions options() const {
+        SessionOptions o;
+        o.term = GetParam();
+        return o;
+    }
+};
+
+TEST_P(PromptOnTerminal, BufferNameCompletesToAnExistingBuffer) {
+    PtySession s(options());
     ASSERT_TRUE(started(s)) << s.dump();
     s.type("\x18"
            "b");
@@ -46,8 +57,8 @@ TEST(Prompt, BufferNameCompletesToAnExistingBuffer) {
     EXPECT_TRUE(s.wait_for_row(0, "hello")) << s.dump();
 }
 
-TEST(Prompt, ControlCharactersAreShownAndErasedWithTheirWidth) {
-    PtySession s;
+TEST_P(PromptOnTerminal, ControlCharactersAreShownAndErasedWithTheirWidth) {
+    PtySession s(options());
     ASSERT_TRUE(started(s)) << s.dump();
     s.type("\x1b\x0e");  // M-^N, name-buffer
     ASSERT_TRUE(s.wait_for_row(kMessageRow, "Change buffer name to:")) << s.dump();
@@ -67,6 +78,13 @@ TEST(Prompt, ControlCharactersAreShownAndErasedWithTheirWidth) {
     ASSERT_TRUE(s.wait_for_row(kModeRow, expected_mode_line("====", 80, "ab"))) << s.dump();
     EXPECT_TRUE(s.wait_for_row(kMessageRow, "")) << s.dump();
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminals, PromptOnTerminal, testing::Values("xterm-256color", "vt100"),
+                         [](const testing::TestParamInfo<const char*>& i) {
+                             std::string name = i.param;
+                             name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
+                             return name;
+                         });
 
 TEST(Prompt, YesNoQuestionAnswered) {
     PtySession s;

@@ -203,6 +203,33 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"closing_parenthesis_is_plain", "(a\n  |\n", ")", "(a\n  )|\n", nullptr}, cmode}),
     row_name);
 
+// Every command here that changes text refuses in VIEW mode, before it
+// asks or reads anything.
+TEST(Editing, TextChangesAreRefusedInViewMode) {
+    const char* keys[] = {"^C", "^Q x", "^I", "^O", "RET", "^J", "^X^O", "^D", "^H", "^U 2 ^D", "^K",
+                          "^U 0 ^K", "^T", "FN1 x ESC", "FN2 x ESC"};
+    for (const char* k : keys) {
+        TestEditor t;
+        bind_key(Key::function | '1', istring, nullptr);
+        bind_key(Key::function | '2', ovstring, nullptr);
+        t.set_text("a\n\nb|c\n\n");
+        curbp()->modes |= Mode::view;
+        t.type(k);
+        EXPECT_EQ(t.text_with_point(), "a\n\nb|c\n\n") << k;
+        EXPECT_EQ(t.last_message(), "[Key illegal in VIEW mode]") << k;
+        EXPECT_EQ(curbp()->flags & BufferFlag::changed, 0) << k;
+    }
+}
+
+TEST(Editing, AbortedStringReplyInsertsNothing) {
+    TestEditor t;
+    bind_key(Key::function | '1', istring, nullptr);
+    t.set_text("a|b\n");
+    t.type("FN1 xyz ^G");
+    EXPECT_EQ(t.text_with_point(), "a|b\n");
+    EXPECT_EQ(t.last_message(), "[Aborted]");
+}
+
 // The fence search itself is one loop; these are the beeps that tell a
 // user there was nothing to find.
 TEST(Fences, GotoMatchingFenceBeepsWithoutAMatch) {
@@ -246,7 +273,9 @@ TEST_P(Modes, Run) {
     EXPECT_EQ(curwp()->bg_color, c.bg);
     EXPECT_EQ(ed->edit.fg_color, c.global_fg);
     EXPECT_EQ(ed->edit.bg_color, c.global_bg);
-    if (c.message != nullptr) EXPECT_EQ(t.last_message(), c.message);
+    if (c.message != nullptr) {
+        EXPECT_EQ(t.last_message(), c.message);
+    }
     EXPECT_FALSE(t.terminal().ran_dry());
 }
 

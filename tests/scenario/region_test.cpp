@@ -173,7 +173,10 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"upper_point_before_the_mark", "ab|c\nde\nf\n", "^N M-. ^P ^X^U", "ab|C\nDE\nf\n", nullptr}},
         Row{{"lower_across_lines", "|AB\nCD\n", "M-. M-> ^X^L", "ab\ncd\n|", nullptr}},
         Row{{"only_letters_change", "|A1-b\n", "M-. ^E ^X^L", "a1-b|\n", nullptr}},
-        Row{{"case_without_a_mark", "a|b\n", "^X^U", "a|b\n", "No mark set in this window"}}),
+        Row{{"case_without_a_mark", "a|b\n", "^X^U", "a|b\n", "No mark set in this window"}},
+        // A mark just after a changed character stays after it.
+        Row{{"mark_after_the_region_stays", "a|bcd\n", "^F M-. ^B ^X^U ^X^X", "aB|cd\n", nullptr}},
+        Row{{"transpose_keeps_a_mark_after_the_pair", "ab|cd\n", "^F M-. ^B ^T ^X^X", "acb|d\n", nullptr}}),
     row_name);
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,94 @@
+// Display columns: what vertical motion, the position report, $curcol and
+// the display all count.
+#include <gtest/gtest.h>
+
+#include "core/editor.h"
+#include "edit/editing.h"
+#include "test_editor.h"
+#include "text/buffer.h"
+#include "text/line.h"
+#include "window/window.h"
+
+namespace {
+
+struct ColumnCase {
+    const char* name;
+    const char* text;  // one line
+    int hardtab;
+    bool disphigh;
+    int offset;
+    int column;
+};
+
+class OffsetColumn : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(OffsetColumn, Counts) {
+    const ColumnCase& c = GetParam();
+    TestEditor t;
+    t.set_text(c.text);
+    ed->edit.hardtab = c.hardtab;
+    ed->display.disphigh = c.disphigh;
+    EXPECT_EQ(offset_column(curbp()->header_line->next, c.offset), c.column);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Columns, OffsetColumn,
+    testing::Values(ColumnCase{"plain", "abc\n", 8, false, 3, 3},
+                    ColumnCase{"tab_to_the_next_stop", "ab\tc\n", 8, false, 3, 8},
+                    ColumnCase{"tab_at_a_stop_is_a_whole_width", "\t\tc\n", 8, false, 2, 16},
+                    ColumnCase{"other_tab_width", "a\tb\n", 4, false, 2, 4},
+                    ColumnCase{"tab_without_a_width_is_two", "a\tb\n", 0, false, 2, 3},
+                    ColumnCase{"control_character_is_two", "a\x01" "b\n", 8, false, 2, 3},
+                    ColumnCase{"delete_is_two", "\x7f" "b\n", 8, false, 1, 2},
+                    ColumnCase{"high_character_is_one", "\xe9x\n", 8, false, 1, 1},
+                    ColumnCase{"high_character_shown_high_is_three", "\xe9x\n", 8, true, 1, 3},
+                    ColumnCase{"high_control_shown_high_is_four", "\x81x\n", 8, true, 1, 4}),
+    [](const testing::TestParamInfo<ColumnCase>& i) { return std::string(i.param.name); });
+
+TEST(Columns, CurrentColumnLeadingOnlyStopsAtTheText) {
+    TestEditor t;
+    t.set_text("  \tab|c\n");
+    EXPECT_EQ(current_column(false), 10);
+    EXPECT_EQ(current_column(true), 8);
+    t.set_text(" |  x\n");
+    EXPECT_EQ(current_column(true), 1);
+}
+
+TEST(Columns, MoveToColumn) {
+    const struct {
+        const char* text;
+        int column;
+        int offset;
+        int status;
+    } cases[] = {
+        {"abcdef\n", 3, 3, TRUE},
+        {"abcdef\n", 0, 0, TRUE},
+        {"ab\tcd\n", 5, 3, TRUE},   // inside the tab: the offset after it
+        {"ab\tcd\n", 8, 3, TRUE},
+        {"ab\tcd\n", 9, 4, TRUE},
+        {"abc\n", 7, 3, FALSE},     // short line: its end, not reached
+        {"", 2, 0, FALSE},          // the end of the buffer
+    };
+    for (const auto& c : cases) {
+        TestEditor t;
+        t.set_text(std::string("|") + c.text);
+        curwp()->dot_offset = 1;
+        if (curwp()->dot_offset > curwp()->dot_line->used) curwp()->dot_offset = 0;
+        EXPECT_EQ(move_to_column(c.column), c.status) << c.text << " column " << c.column;
+        EXPECT_EQ(curwp()->dot_offset, c.offset) << c.text << " column " << c.column;
+    }
+}
+
+TEST(Columns, LineNumbers) {
+    TestEditor t;
+    t.set_text("a\nb\nc\n");
+    Buffer* bp = curbp();
+    Line* header = bp->header_line;
+    EXPECT_EQ(line_number(bp, header->next), 1);
+    EXPECT_EQ(line_number(bp, header->next->next->next), 3);
+    EXPECT_EQ(line_number(bp, header), 4);
+    t.set_text("");
+    EXPECT_EQ(line_number(bp, header), 1);
+}
+
+}  // namespace
