@@ -354,7 +354,8 @@ int bind_key(KeyCode code, CommandFn fn, Buffer* bp) {
 KeyCode getckey(bool raw) {
     if (ed->input.from_command_line) {
         char token[kKeyTextSize];
-        next_command_line_argument(token, sizeof token);
+        token[0] = '\0';
+        if (next_command_line_argument(token, sizeof token) != TRUE) token[0] = '\0';
         return key_code_from_name(token);
     }
     return raw ? read_key() : read_command_key();

@@ -1,5 +1,7 @@
 #include "core/command_loop.h"
 
+#include "file/file_io.h"
+
 #include <climits>
 #include <cstring>
 
@@ -12,6 +14,7 @@
 #include "edit/cmode.h"
 #include "edit/editing.h"
 #include "edit/undo.h"
+#include "file/file_io.h"
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "text/buffer.h"
@@ -225,7 +228,7 @@ int dispatch_key(KeyCode c, bool f, int n) {
     if (bp->modes & Mode::asave) {
         if (--core.acount <= 0) {
             update(false);
-            find_command("save-file")(false, 1);
+            save_file(false, 1);
             core.acount = core.asave;
         }
     }
@@ -322,7 +325,6 @@ int abort_command(bool, int) {
 
 int quick_exit(bool f, int n) {
     Buffer* previous = curbp();
-    CommandFn save_file = find_command("save-file");
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
         if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) != BufferFlag::changed) continue;
         ed->text.current_buffer = bp;

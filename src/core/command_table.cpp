@@ -15,6 +15,8 @@
 #include "edit/motion.h"
 #include "edit/region.h"
 #include "edit/tabs.h"
+#include "file/cipher.h"
+#include "file/file_io.h"
 #include "term/keymap_commands.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
@@ -48,7 +50,7 @@ constexpr CommandName kCommandNames[] = {
     {"add-global-mode",             add_global_mode},
     {"add-keymap",                  add_keymap},
     {"add-mode",                    add_mode},
-    {"append-file",                 pending<"append-file">, true},
+    {"append-file",                 append_file},
     {"apropos",                     pending<"apropos">, true},
     {"back-from-tag-word",          pending<"back-from-tag-word">, true},
     {"backward-character",          backward_character},
@@ -62,7 +64,7 @@ constexpr CommandName kCommandNames[] = {
     {"case-word-capitalize",        pending<"case-word-capitalize">, true},
     {"case-word-lower",             pending<"case-word-lower">, true},
     {"case-word-upper",             pending<"case-word-upper">, true},
-    {"change-file-name",            pending<"change-file-name">, true},
+    {"change-file-name",            filename},
     {"change-screen-column",        pending<"change-screen-column">, true},
     {"change-screen-row",           pending<"change-screen-row">, true},
     {"change-screen-size",          pending<"change-screen-size">, true},
@@ -112,7 +114,7 @@ constexpr CommandName kCommandNames[] = {
     {"exit-vodix",                  exit_vodix},
     {"fill-paragraph",              pending<"fill-paragraph">, true},
     {"filter-buffer",               pending<"filter-buffer">, true},
-    {"find-file",                   pending<"find-file">, true},
+    {"find-file",                   find_file},
     {"find-screen",                 pending<"find-screen">, true},
     {"forward-character",           forward_character},
     {"global",                      pending<"global">, true},
@@ -128,7 +130,7 @@ constexpr CommandName kCommandNames[] = {
     {"incremental-search",          pending<"incremental-search">, true},
     {"indent-region",               indent_region},
     {"insert-abbrevs",              pending<"insert-abbrevs">, true},
-    {"insert-file",                 pending<"insert-file">, true},
+    {"insert-file",                 insert_file},
     {"insert-space",                insert_space},
     {"insert-string",               istring},
     {"kill-abbrevs",                pending<"kill-abbrevs">, true},
@@ -175,7 +177,7 @@ constexpr CommandName kCommandNames[] = {
     {"quick-exit",                  quick_exit},
     {"quote-character",             quote},
     {"re-tag-word",                 pending<"re-tag-word">, true},
-    {"read-file",                   pending<"read-file">, true},
+    {"read-file",                   read_file},
     {"redraw-display",              pending<"redraw-display">, true},
     {"remove-mark",                 remove_mark},
     {"rename-screen",               pending<"rename-screen">, true},
@@ -184,7 +186,7 @@ constexpr CommandName kCommandNames[] = {
     {"restore-window",              pending<"restore-window">, true},
     {"reverse-incremental-search",  pending<"reverse-incremental-search">, true},
     {"run",                         pending<"execute-procedure">, true},  // same command as execute-procedure
-    {"save-file",                   pending<"save-file">, true},
+    {"save-file",                   save_file},
     {"save-window",                 pending<"save-window">, true},
     {"scroll-next-down",            pending<"scroll-next-down">, true},
     {"scroll-next-up",              pending<"scroll-next-up">, true},
@@ -192,10 +194,10 @@ constexpr CommandName kCommandNames[] = {
     {"search-reverse",              pending<"search-reverse">, true},
     {"select-buffer",               select_buffer},
     {"set",                         pending<"set">, true},
-    {"set-encryption-key",          pending<"set-encryption-key">, true},
+    {"set-encryption-key",          setekey},
     {"set-mark",                    set_mark},
     {"shell-command",               pending<"shell-command">, true},
-    {"show-files",                  pending<"show-files">, true},
+    {"show-files",                  showfiles},
     {"shrink-window",               pending<"shrink-window">, true},
     {"source",                      pending<"execute-file">, true},  // same command as execute-file
     {"split-current-window",        split_current_window},
@@ -209,10 +211,10 @@ constexpr CommandName kCommandNames[] = {
     {"universal-argument",          universal_argument},
     {"unmark-buffer",               unmark_buffer},
     {"update-screen",               update_screen},
-    {"view-file",                   pending<"view-file">, true},
+    {"view-file",                   view_file},
     {"widen-from-region",           widen_from_region},
     {"wrap-word",                   pending<"wrap-word">, true},
-    {"write-file",                  pending<"write-file">, true},
+    {"write-file",                  write_file},
     {"write-message",               writemsg},  // same command as print
     {"yank",                        yank},
     {"yank-pop",                    yank_pop},

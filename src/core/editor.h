@@ -11,11 +11,13 @@
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
+#include "file/file_state.h"
 #include "input/key_input.h"
 #include "term/directory.h"
 #include "term/terminal.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
+#include "text/line_block.h"
 
 struct Buffer;
 struct Window;
@@ -144,6 +146,8 @@ struct Editor {
     UndoState undo;
     SearchState search;
     SupportState support;
+    FileState files;
+    LineBlockState line_blocks;
     DirectoryScan directory;
 };
 

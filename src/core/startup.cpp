@@ -13,6 +13,7 @@
 #include "display/update.h"
 #include "display/virtual_screen.h"
 #include "edit/motion.h"
+#include "file/cipher.h"
 #include "file/file_io.h"
 #include "macro/variables.h"
 #include "text/buffer.h"
@@ -29,7 +30,7 @@ constexpr int kVariableNameMax = 16;
 // What the command-line options have asked for so far.
 struct Options {
     bool view = false;
-    const char* key = nullptr;  // -k: for the cipher, which comes with the file layer
+    char* key = nullptr;  // -k: the key as typed, in the argument itself
     bool go_to = false;
     int goto_line = 1;
     int goto_pos = 1;
@@ -50,9 +51,10 @@ void add_file_argument(const char* arg, Options& o) {
     bp->active = 0;
     if (o.first_file == nullptr) o.first_file = bp;
     if (o.view) bp->modes |= Mode::view;
-    // A key given with -k needs the file layer's cipher to be stored (it is
-    // never kept in the clear); until the cipher exists the buffer is not
-    // put in CRYPT mode, so no file is written with an empty key.
+    if (o.key != nullptr) {
+        bp->modes |= Mode::crypt;
+        store_crypt_key(bp->crypt_key, o.key);
+    }
 }
 
 }  // namespace
@@ -96,6 +98,7 @@ int init_editor(const char* first_buffer_name) {
 
 void dcline(int argc, char** argv) {
     ed->display.disphigh = false;
+    ed->files.lterm[0] = '\0';
     ed->core.pause_pending = false;
     Options o;
 
@@ -122,7 +125,7 @@ void dcline(int argc, char** argv) {
                     set_variable_by_name(name, argv[++i]);
                     break;
                 }
-                case 'k': o.key = value; break;
+                case 'k': o.key = const_cast<char*>(value); break;
                 case 'p':
                     o.go_to = true;
                     o.goto_pos = std::atoi(value);
@@ -147,6 +150,13 @@ void dcline(int argc, char** argv) {
             add_file_argument(arg, o);
         }
     }
+
+    // The key as typed stays nowhere: its argument is what ps and
+    // /proc/<pid>/cmdline would show.
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '-' && (argv[i][1] | 0x20) == 'k')
+            for (char* p = argv[i] + 2; *p != '\0'; ++p) *p = 'x';
+    o.key = nullptr;
 
     if (o.error_file && startup("error.cmd") == TRUE) o.startup_done = true;
     if (!o.startup_done) startup("");

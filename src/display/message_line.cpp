@@ -31,6 +31,11 @@ void message_char(int c) {
     }
 }
 
+void message_forget_last() {
+    DisplayState& d = ed->display;
+    if (d.last_message_length > 0) d.last_message[--d.last_message_length] = '\0';
+}
+
 void message_text(const char* text) {
     for (; *text != '\0'; ++text) put_message_char(static_cast<unsigned char>(*text));
 }

@@ -9,6 +9,8 @@ void force_message(const char* text);
 void erase_message_line();
 void erase_message_line_forced();
 void message_char(int c);
+// Drops the last character recorded for $lastmesg, sending nothing.
+void message_forget_last();
 void message_text(const char* text);
 void message_number(long value, int radix);
 void message_long(long value);

@@ -1,5 +1,6 @@
 #include "edit/cmode.h"
 
+#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/update.h"
 #include "edit/editing.h"
@@ -113,9 +114,13 @@ int cinsert() {
     return TRUE;
 }
 
+// The electric "}" and "#" refuse in VIEW mode before they try anything, so
+// the refusal comes once, not again from the insertion after a refused
+// deletion.
 int insert_close_fence(int n, int c) {
     int open = opening_fence(c);
     if (open == 0) return FALSE;
+    if (curbp()->modes & Mode::view) return refuse_view();
     if (!only_blanks_before_point()) return linsert(n, c);
     Window* wp = curwp();
     Pos match;
@@ -124,8 +129,10 @@ int insert_close_fence(int n, int c) {
     int first = 0;
     while (first < match.line->used && is_blank(static_cast<unsigned char>(match.line->at(first)))) ++first;
     int target = offset_column(match.line, first);
-    while (current_column(false) > target)
-        if (line_delete(-1, false) != TRUE) break;
+    while (current_column(false) > target) {
+        int s = line_delete(-1, false);
+        if (s != TRUE) return s;
+    }
     int hardtab = ed->edit.hardtab;
     for (int col = current_column(false); col < target; col = current_column(false)) {
         // Without a tab width a tab is two columns of "^I", never a stop.
@@ -136,6 +143,7 @@ int insert_close_fence(int n, int c) {
 }
 
 int insert_hash() {
+    if (curbp()->modes & Mode::view) return refuse_view();
     Window* wp = curwp();
     if (only_blanks_before_point() && wp->dot_offset > 0) {
         int s = line_delete(-wp->dot_offset, false);

@@ -28,6 +28,13 @@ void start_kill() {
     ed->core.this_command_flags |= CommandFlag::kill;
 }
 
+// A kill-to-end-of-line whose count runs past the buffer kills nothing,
+// but a kill after it still adds to the kill before it.
+int too_few_lines() {
+    ed->core.this_command_flags |= ed->core.last_command_flags & CommandFlag::kill;
+    return FALSE;
+}
+
 }  // namespace
 
 int advance_column(int col, int c) {
@@ -76,23 +83,16 @@ long line_number(Buffer* bp, Line* lp) {
 }
 
 int replace_char(int c) {
+    if (in_view_mode()) return refuse_view();
     Window* wp = curwp();
     Line* lp = wp->dot_line;
-    int16_t at = wp->dot_offset;
-    if (at >= lp->used) return FALSE;
-    int old = static_cast<unsigned char>(lp->at(at));
-    // Insert before delete: every other position on the line then ends
-    // where it was, which deleting first would not give for one just after
-    // the character. The two steps are one replacement for undo.
-    bool saved = ed->undo.suppress;
-    ed->undo.suppress = true;
-    int s = linsert(1, c);
-    if (s == TRUE) s = line_delete(1, false);
-    ed->undo.suppress = saved;
-    if (s != TRUE) return s;
-    wp->dot_offset = at;
-    record_undo(UndoKind::REPC, 1, old);
-    wp->dot_offset = static_cast<int16_t>(at + 1);
+    if (wp->dot_offset >= lp->used) return FALSE;
+    // In place: the line keeps its length and its address, so a full line
+    // takes a replacement too and no position anywhere moves. The entry is
+    // made first, at the point, which is the character's position.
+    record_undo(UndoKind::REPC, 1, static_cast<unsigned char>(lp->at(wp->dot_offset)));
+    lp->at(wp->dot_offset) = static_cast<char>(c);
+    line_changed(Hint::edit);
     return TRUE;
 }
 
@@ -240,18 +240,18 @@ int kill_to_end_of_line(bool f, int n) {
     } else if (n == 0) {
         count = -wp->dot_offset;
     } else if (n > 0) {
-        if (lp == header) return FALSE;
+        if (lp == header) return too_few_lines();
         count = lp->used - wp->dot_offset + 1;
         for (int i = 1; i < n; ++i) {
             lp = lp->next;
-            if (lp == header) return FALSE;
+            if (lp == header) return too_few_lines();
             count += lp->used + 1;
         }
     } else {
         count = wp->dot_offset;
         for (long i = 0; i < -static_cast<long>(n); ++i) {
             lp = lp->prev;
-            if (lp == header) return FALSE;
+            if (lp == header) return too_few_lines();
             count += lp->used + 1;
         }
         count = -count;
@@ -273,13 +273,14 @@ int transpose_characters(bool, int) {
     if (dot == 0 || first < 0) return FALSE;
     int a = static_cast<unsigned char>(lp->at(first));
     int b = static_cast<unsigned char>(lp->at(first + 1));
+    // Each replacement is recorded at its own character, and marks the
+    // line changed.
     wp->dot_offset = static_cast<int16_t>(first);
     int s = replace_char(b);
+    wp->dot_offset = static_cast<int16_t>(first + 1);
     if (s == TRUE) s = replace_char(a);
     wp->dot_offset = dot;
-    if (s != TRUE) return s;
-    line_changed(Hint::edit);
-    return TRUE;
+    return s;
 }
 
 int buffer_position(bool, int) {

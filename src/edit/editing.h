@@ -26,8 +26,9 @@ int move_to_column(int col);
 // 1 for the first line; the header line counts as the line after the last.
 long line_number(Buffer* bp, Line* lp);
 
-// Replaces the character under the point by c, recording the old one for
-// undo (REPC); the point ends after it.
+// Replaces the character under the point by c in place, recording the old
+// one for undo (REPC); no position moves, and a full line takes it too.
+// FALSE at a line's end.
 int replace_char(int c);
 
 int insert_space(bool f, int n);

@@ -158,11 +158,9 @@ int case_region(bool upper) {
     int s = get_region(&r);
     if (s != TRUE) return s;
     line_changed(Hint::hard);
+    // Replacements are made in place, so the point's line stays where it is.
     Window* wp = curwp();
-    // The positions are kept as line numbers and offsets: a replacement may
-    // give a line a new address.
-    Buffer* bp = curbp();
-    long dot_number = line_number(bp, wp->dot_line);
+    Line* dot_line = wp->dot_line;
     int16_t dot_offset = wp->dot_offset;
     wp->dot_line = r.line;
     wp->dot_offset = r.offset;
@@ -174,17 +172,13 @@ int case_region(bool upper) {
             continue;
         }
         int c = static_cast<unsigned char>(lp->at(wp->dot_offset));
-        bool change = upper ? is_lower(c) : is_upper(c);
-        if (!change) {
-            wp->dot_offset++;
-            continue;
+        if (upper ? is_lower(c) : is_upper(c)) {
+            s = replace_char(upper ? to_upper(c) : to_lower(c));
+            if (s != TRUE) break;
         }
-        s = replace_char(upper ? to_upper(c) : to_lower(c));
-        if (s != TRUE) break;
+        wp->dot_offset++;
     }
-    Line* lp = bp->header_line->next;
-    for (long i = 1; i < dot_number && lp != bp->header_line; ++i) lp = lp->next;
-    wp->dot_line = lp;
+    wp->dot_line = dot_line;
     wp->dot_offset = dot_offset;
     return s;
 }
@@ -352,6 +346,11 @@ int undent_line(int tabs) {
 
 }  // namespace
 
-int indent_region(bool f, int n) { return for_each_region_line(indent_line, f ? n : 1); }
+// A negative count inserts no tabs, as 0 does, and the walk still ends
+// after the region.
+int indent_region(bool f, int n) {
+    int tabs = f ? n : 1;
+    return for_each_region_line(indent_line, tabs < 0 ? 0 : tabs);
+}
 
 int undent_region(bool f, int n) { return for_each_region_line(undent_line, f ? n : 1); }

@@ -24,23 +24,29 @@ namespace {
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The tab at the point becomes spaces up to the next tab stop counted by
-// offset; the point stays on the first of them.
-int expand_tab_at_point() {
+// The tab at the point becomes spaces up to the next tab stop after column
+// col; the point stays on the first of them. All the spaces but one go in
+// in front of the tab, which then becomes the last space in place: a line
+// with no room (or no memory) for them is left as it was, and a position
+// after the tab stays in front of its character.
+int expand_tab_at_point(int col) {
     Window* wp = curwp();
     int16_t at = wp->dot_offset;
     int hardtab = ed->edit.hardtab;
-    int s = line_delete(1, false);
-    if (s == TRUE) s = linsert(hardtab - at % hardtab, ' ');
+    int s = linsert(hardtab - col % hardtab - 1, ' ');
+    if (s != TRUE) return s;
+    // The point is on the tab again, after the spaces just inserted.
+    s = replace_char(' ');
     wp->dot_offset = at;
     return s;
 }
 
+// Tab stops by offset: every tab before has become spaces already.
 int detab_line() {
     Window* wp = curwp();
     for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset) {
         if (wp->dot_line->at(wp->dot_offset) != '\t') continue;
-        int s = expand_tab_at_point();
+        int s = expand_tab_at_point(wp->dot_offset);
         if (s != TRUE) return s;
     }
     return TRUE;
@@ -56,6 +62,7 @@ int entab_line() {
     for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset, ++c) {
         if (start >= 0 && c == (start / hardtab + 1) * hardtab) {
             if (c - start > 1) {
+                // The line gets shorter, so the tab cannot fail to go in.
                 wp->dot_offset = static_cast<int16_t>(wp->dot_offset - (c - start));
                 int s = line_delete(c - start, false);
                 if (s == TRUE) s = linsert(1, '\t');
@@ -65,7 +72,8 @@ int entab_line() {
         }
         char ch = wp->dot_line->at(wp->dot_offset);
         if (ch == '\t') {
-            int s = expand_tab_at_point();
+            // By column: after a run became one tab the offsets are behind.
+            int s = expand_tab_at_point(c);
             if (s != TRUE) return s;
             if (start < 0) start = c;
         } else if (ch == ' ') {

@@ -1,6 +1,139 @@
 #include "file/emergency.h"
 
-// The file layer writes the changed buffers here. Until it exists there is
-// nothing to write them with, and the lost-terminal path only restores the
-// terminal and leaves.
-void emergency_save() {}
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/editor.h"
+#include "file/cipher.h"
+#include "text/buffer.h"
+#include "text/line.h"
+
+namespace {
+
+constexpr char kNoNameFile[] = "pondwright.save";
+constexpr int kNumberedTries = 1000;
+constexpr size_t kNameSize = kFileNameSize + 16;
+
+// Output straight to a descriptor: the file layer's stream and its state
+// are left alone, whatever they were doing when the terminal went.
+struct SaveFile {
+    int fd = -1;
+    bool failed = false;
+    char buffer[8192];
+    size_t used = 0;
+
+    void flush() {
+        size_t done = 0;
+        while (done < used && !failed) {
+            ssize_t n = ::write(fd, buffer + done, used - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) failed = true;
+            else done += static_cast<size_t>(n);
+        }
+        used = 0;
+    }
+    void put(const char* p, size_t n, bool encipher) {
+        while (n > 0) {
+            if (used == sizeof buffer) flush();
+            size_t k = n < sizeof buffer - used ? n : sizeof buffer - used;
+            std::memcpy(buffer + used, p, k);
+            if (encipher) cipher_text(buffer + used, k);
+            used += k;
+            p += k;
+            n -= k;
+        }
+    }
+};
+
+// Creates the first free name of base, base.1, base.2 ...; never opens
+// anything that is already there, a symbolic link included.
+int create_unique(const char* base, char* name) {
+    for (int i = 0; i < kNumberedTries; ++i) {
+        if (i == 0)
+            std::snprintf(name, kNameSize, "%s", base);
+        else
+            std::snprintf(name, kNameSize, "%s.%d", base, i);
+        int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) return fd;
+        if (errno != EEXIST) return -1;
+    }
+    return -1;
+}
+
+void put_chain(SaveFile& out, Line* lp, Line* stop, bool encipher) {
+    const char* lterm = ed->files.lterm;
+    for (; lp != nullptr && lp != stop; lp = lp->next) {
+        out.put(lp->text(), static_cast<size_t>(lp->used), encipher);
+        if (lterm[0] != '\0')
+            out.put(lterm, std::strlen(lterm), false);
+        else
+            out.put("\n", 1, false);
+    }
+}
+
+void say(const char* text) {
+    // The terminal may still be in raw mode, where a line feed alone does
+    // not return the carriage.
+    const char* eol = ::isatty(2) ? "\r\n" : "\n";
+    std::fprintf(stderr, "%s%s", text, eol);
+}
+
+// Writes the buffer's whole text, lines set aside by narrowing included.
+void save_buffer(Buffer* bp) {
+    char report[kNameSize + kBufferNameMax + 64];
+    bool encipher = (bp->modes & Mode::crypt) != 0;
+    if (encipher && bp->crypt_key[0] == '\0') {
+        // No key to encipher with, and writing it in the clear is not what
+        // the user asked for.
+        std::snprintf(report, sizeof report, "pondwright: buffer %s not saved: it has no encryption key", bp->name);
+        say(report);
+        return;
+    }
+    char base[kNameSize];
+    if (bp->file_name[0] != '\0')
+        std::snprintf(base, sizeof base, "%s.save", bp->file_name);
+    else
+        std::snprintf(base, sizeof base, "%s", kNoNameFile);
+    char name[kNameSize];
+    int fd = create_unique(base, name);
+    if (fd < 0 && bp->file_name[0] != '\0') fd = create_unique(kNoNameFile, name);
+    if (fd < 0) {
+        std::snprintf(report, sizeof report, "pondwright: buffer %s could not be saved", bp->name);
+        say(report);
+        return;
+    }
+    if (encipher) {
+        size_t n = std::strlen(bp->crypt_key);
+        cipher_reset();
+        cipher_text(bp->crypt_key, n);
+        cipher_reset();
+        cipher_text(bp->crypt_key, n);
+    }
+    SaveFile out;
+    out.fd = fd;
+    put_chain(out, bp->narrow_above, nullptr, encipher);
+    put_chain(out, bp->header_line->next, bp->header_line, encipher);
+    put_chain(out, bp->narrow_below, nullptr, encipher);
+    out.flush();
+    if (::fsync(fd) != 0 && errno != EINVAL) out.failed = true;
+    if (::close(fd) != 0) out.failed = true;
+    if (out.failed)
+        std::snprintf(report, sizeof report, "pondwright: buffer %s: writing %s failed", bp->name, name);
+    else
+        std::snprintf(report, sizeof report, "pondwright: saved buffer %s in %s", bp->name, name);
+    say(report);
+}
+
+}  // namespace
+
+void emergency_save() {
+    if (ed == nullptr) return;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
+        if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) != BufferFlag::changed) continue;
+        save_buffer(bp);
+    }
+}

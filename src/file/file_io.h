@@ -1,8 +1,16 @@
-// Reading files into buffers and the file-name helpers start-up needs.
+// The file commands and the workers other subsystems call: find or make
+// the buffer for a file, read a file into a buffer, insert one, write one.
 #pragma once
 
+// Finds the buffer visiting the file or makes one and reads the file.
+int getfile(const char* file_name);
 // Replaces the current buffer's text with the file; its status.
-int readin(const char* file_name, bool lock);
+int readin(const char* file_name);
+// Inserts the file's lines above the line holding point.
+int ifile(const char* file_name);
+// Writes the current buffer to the file, mode "w" or "a".
+int writeout(const char* file_name, const char* mode);
+
 // The buffer name a file name suggests: the part after the last "/", up to
 // a ";", at most 127 characters.
 void buffer_name_from_path(const char* path, char* dest);
@@ -10,3 +18,17 @@ void buffer_name_from_path(const char* path, char* dest);
 void make_name_unique(char* name);
 // Checks that a file can be opened for reading.
 bool file_readable(const char* path);
+
+// Wraps the terminal's keypad mode around a file operation.
+void file_key_close();
+void file_key_open();
+
+int read_file(bool f, int n);
+int insert_file(bool f, int n);
+int find_file(bool f, int n);
+int view_file(bool f, int n);
+int write_file(bool f, int n);
+int append_file(bool f, int n);
+int save_file(bool f, int n);
+int filename(bool f, int n);
+int showfiles(bool f, int n);

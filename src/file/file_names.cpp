@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/command_table.h"
 #include "file/file_io.h"
+#include "file/file_layer.h"
 #include "text/buffer.h"
 
 void buffer_name_from_path(const char* path, char* dest) {
@@ -34,13 +34,5 @@ void make_name_unique(char* name) {
     }
 }
 
-bool file_readable(const char* path) {
-    std::FILE* fp = std::fopen(path, "r");
-    if (fp == nullptr) return false;
-    std::fclose(fp);
-    return true;
-}
+bool file_readable(const char* path) { return file_exists(path); }
 
-// Reading files into buffers comes with the file layer; until then a buffer
-// named on the command line is shown empty and the reader says so.
-int readin(const char*, bool) { return not_available(false, 1); }

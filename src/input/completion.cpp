@@ -49,9 +49,7 @@ bool starts_with(const char* name, const char* reply, int length) {
 
 void erase_typed(int& length) {
     --length;
-    echo_put('\b');
-    echo_put(' ');
-    echo_put('\b');
+    erase_column(true);
 }
 
 // Extends a command or buffer name one common character at a time.

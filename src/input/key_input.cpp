@@ -7,6 +7,16 @@
 #include "text/case_table.h"
 
 KeyCode read_raw_key() {
+    InputState& in = ed->input;
+    // A pushed-back key was read (and recorded) once already: it comes
+    // first, also while a macro plays, and is not recorded again, so that a
+    // macro replays it exactly once.
+    if (in.has_pushed_back) {
+        in.has_pushed_back = false;
+        in.lastkey = in.pushed_back_key;
+        return in.pushed_back_key;
+    }
+
     KeyboardMacro& m = ed->core.macro;
     if (m.mode == MacroMode::playing) {
         if (m.pos < m.end) return m.keys[m.pos++];
@@ -18,14 +28,7 @@ KeyCode read_raw_key() {
         update(false);
     }
 
-    InputState& in = ed->input;
-    KeyCode key;
-    if (in.has_pushed_back) {
-        key = in.pushed_back_key;
-        in.has_pushed_back = false;
-    } else {
-        key = term().get_key();
-    }
+    KeyCode key = term().get_key();
     in.lastkey = key;
 
     if (m.mode == MacroMode::recording) {

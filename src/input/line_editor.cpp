@@ -100,7 +100,9 @@ int getstring(char* buf, int size, KeyCode terminator) {
             key_name(key, name);
             for (const char* p = name; *p != '\0'; ++p) insert(static_cast<unsigned char>(*p));
         } else {
-            insert(key_to_char(key) & 0xFF);
+            // A NUL would end the reply where it stands: it is not taken.
+            int c = key_to_char(key) & 0xFF;
+            if (c != 0) insert(c);
         }
         term().flush();
     }

@@ -135,20 +135,28 @@ void echo_put(int c) {
     ed->display.message_column += (c == '\b') ? -1 : 1;
 }
 
+// Takes back the last echoed column. A column at or past the right edge was
+// never drawn (the message line keeps its last column empty), so only the
+// count goes back; otherwise backspace, space, backspace go out as a unit.
+void erase_column(bool show) {
+    DisplayState& d = ed->display;
+    if (show) {
+        if (d.message_column - 1 < term().cols - 1) {
+            term().put_char('\b');
+            term().put_char(' ');
+            term().put_char('\b');
+        }
+        message_forget_last();
+    }
+    d.message_column--;
+}
+
 void echo_erase(int c, bool show) {
-    auto put = [show](int ch) {
-        if (show)
-            echo_put(ch);
-        else
-            ed->display.message_column += (ch == '\b') ? -1 : 1;
-    };
-    auto back_one = [&] {
-        put('\b');
-        put(' ');
-        put('\b');
-    };
-    back_one();
-    if (is_control_char(c)) back_one();
-    if (c == '\r')
-        for (const char* p = "\b\b  \b\b"; *p != '\0'; ++p) put(*p);
+    erase_column(show);
+    if (is_control_char(c)) erase_column(show);
+    if (c == '\r') {
+        // The rest of "<NL>".
+        erase_column(show);
+        erase_column(show);
+    }
 }

@@ -43,6 +43,8 @@ int echochar(int c);
 void echo_input_text(const char* text);
 // Writes text on the message line only while $discmd is TRUE.
 void echo_prompt_text(const char* text);
+// Takes back the last echoed column (shown only when show is set).
+void erase_column(bool show);
 
 // One character straight onto the message line at the believed cursor,
 // which follows it: a backspace moves it back one column.

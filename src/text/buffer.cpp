@@ -134,7 +134,7 @@ int switch_buffer(Buffer* bp) {
 
     if (!bp->active) {
         // The reader's own status is reported by the reader.
-        readin(bp->file_name, true);
+        readin(bp->file_name);
         bp->active = 1;
         bp->dot_line = bp->header_line->next;
         bp->dot_offset = 0;

@@ -11,6 +11,7 @@
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
+#include "text/line_block.h"
 #include "window/window.h"
 
 namespace {
@@ -164,7 +165,9 @@ Line* line_alloc(int n) {
     return lp;
 }
 
-void line_release(Line* lp) { release(lp); }
+void line_release(Line* lp) {
+    if (!line_block_release(lp)) release(lp);
+}
 
 void line_free(Line* lp) {
     Line* next = lp->next;
@@ -195,7 +198,7 @@ void line_free(Line* lp) {
         }
     }
     unlink(lp);
-    release(lp);
+    line_release(lp);
 }
 
 void line_changed(int hint) {
@@ -231,9 +234,17 @@ int linsert(int n, int c) {
         line_changed(Hint::edit);
         np->used = static_cast<int16_t>(n);
         std::memset(np->text(), c, static_cast<size_t>(n));
+        bool was_empty = lp->next == lp;
         link_before(lp, np);
         wp->dot_line = np;
         wp->dot_offset = static_cast<int16_t>(n);
+        if (was_empty) {
+            // The first line of the buffer: other windows on it showed only
+            // the end of the buffer, and would go on showing nothing.
+            for_each_window([&](Window* w) {
+                if (w != wp && w->buffer == curbp() && w->top_line == lp) w->top_line = np;
+            });
+        }
         return TRUE;
     }
 
@@ -253,7 +264,7 @@ int linsert(int n, int c) {
         std::memcpy(np->text() + d + n, lp->text() + d, static_cast<size_t>(old_used - d));
         np->used = static_cast<int16_t>(old_used + n);
         relink(lp, np);
-        release(lp);
+        line_release(lp);
     } else {
         std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(old_used - d));
         lp->used = static_cast<int16_t>(old_used + n);
@@ -279,6 +290,9 @@ int linsert(int n, int c) {
 
 int line_insert_string(const char* text) {
     if (text == nullptr || *text == '\0') return TRUE;
+    // Refused before anything is recorded: no undo entry for text that
+    // never went in.
+    if (in_view_mode()) return refuse_view();
     record_undo(UndoKind::ISTR, static_cast<long>(std::strlen(text)), 0);
     bool saved = ed->undo.suppress;
     ed->undo.suppress = true;
@@ -391,7 +405,7 @@ int line_join() {
         });
         l1->used = static_cast<int16_t>(l1_used + l2->used);
         unlink(l2);
-        release(l2);
+        line_release(l2);
         return TRUE;
     }
 
@@ -417,8 +431,8 @@ int line_join() {
         fix(w->dot_line, w->dot_offset);
         for (int i = 0; i < kMarkCount; ++i) fix(w->mark_line[i], w->mark_offset[i]);
     });
-    release(l1);
-    release(l2);
+    line_release(l1);
+    line_release(l2);
     return TRUE;
 }
 

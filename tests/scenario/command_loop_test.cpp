@@ -1,9 +1,12 @@
 // The command loop: numeric arguments, prefixes, self-insertion, keyboard
 // macros and the exit commands.
+#include <cstdio>
+
 #include "core/bindings.h"
 #include "core/command_loop.h"
 #include "core/startup.h"
 #include "scenario.h"
+#include "temp_dir.h"
 #include "text/buffer.h"
 
 namespace {
@@ -94,16 +97,20 @@ TEST(CommandLoop, SpacePastFillColumnRunsWrapHook) {
 }
 
 TEST(CommandLoop, AutoSaveOnTheConfiguredKeyPress) {
+    TempDir dir;
     TestEditor t;
     t.set_text("|\n");
+    std::snprintf(curbp()->file_name, kFileNameSize, "%s", dir.file("auto.txt").c_str());
     curbp()->modes |= Mode::asave;
     ed->core.asave = ed->core.acount = 3;
     t.type("a ^U b");  // a count counts as one key press
     EXPECT_EQ(ed->core.acount, 1);
     EXPECT_EQ(t.last_message(), "Arg: 4");
+    EXPECT_EQ(read_bytes(dir.file("auto.txt")), "<missing>");
     t.type("c");
-    // The save itself comes with the file commands; the loop asked for it.
-    EXPECT_EQ(t.last_message(), "[Not available]");
+    EXPECT_EQ(t.last_message(), "[Wrote 1 line]");
+    EXPECT_EQ(read_bytes(dir.file("auto.txt")), "abbbbc\n");
+    EXPECT_EQ(curbp()->flags & BufferFlag::changed, 0);
     EXPECT_EQ(ed->core.acount, 3);
 }
 

@@ -134,6 +134,14 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"two_lines_with_their_breaks", "a|b\ncd\nef\n", "^U 2 ^K", "a|ef\n", nullptr}},
         Row{{"two_lines_kill", "a|b\ncd\nef\n", "^U 2 ^K ^Y", "ab\ncd\n|ef\n", nullptr}},
         Row{{"more_lines_than_there_are", "a|b\ncd\n", "^U 3 ^K", "a|b\ncd\n", nullptr}},
+        // A kill that cannot be made empties no kill, and a kill after it
+        // adds to the kill before it when that one was a kill too.
+        Row{{"failed_count_keeps_the_last_kill", "|ab\ncd\n", "^K ^N ^U 5 ^K ^Y", "\nab|cd\n", nullptr}},
+        Row{{"failed_count_keeps_the_kill_chain", "|ab\ncd\n", "^K ^U 5 ^K ^K ^Y", "ab\n|cd\n", nullptr}},
+        Row{{"failed_negative_count_keeps_the_kill_chain", "ab|cd\n", "^K ^U - 3 ^K ^U 0 ^K ^Y", "abcd|\n",
+             nullptr}},
+        Row{{"failed_count_after_a_motion_starts_no_chain", "|ab\ncd\n", "^K ^F ^U 5 ^K ^K ^Y", "\ncd|\n",
+             nullptr}},
         Row{{"negative_back_to_a_line_above", "ab\ncd|ef\n", "^U - ^K", "|ef\n", nullptr}},
         Row{{"negative_kill", "ab\ncd|ef\n", "^U - ^K ^Y", "ab\ncd|ef\n", nullptr}},
         Row{{"negative_beyond_the_first_line", "ab\ncd|ef\n", "^U - 2 ^K", "ab\ncd|ef\n", nullptr}}),
@@ -197,6 +205,12 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"brace_without_a_match_is_plain", "   |\n", "}", "   }|\n", nullptr}, cmode},
         Row{{"brace_with_a_count", "{\n\t|\n", "^U 2 }", "{\n}}|\n", nullptr}, cmode},
         Row{{"brace_is_plain_outside_c_mode", "{\n\t|\n", "}", "{\n\t}|\n", nullptr}},
+        // Without a tab width a tab is two columns and never a tab stop.
+        Row{{"brace_without_a_tab_width", "\t{\n \t|\n", "}", "\t{\n  }|\n", nullptr},
+            [] {
+                cmode();
+                ed->edit.hardtab = 0;
+            }},
         Row{{"hash_goes_to_column_zero", "    |\n", "#", "#|\n", nullptr}, cmode},
         Row{{"hash_after_text_is_plain", "  x|\n", "#", "  x#|\n", nullptr}, cmode},
         Row{{"hash_once_whatever_the_count", " |\n", "^U 3 #", "#|\n", nullptr}, cmode},
@@ -218,6 +232,49 @@ TEST(Editing, TextChangesAreRefusedInViewMode) {
         EXPECT_EQ(t.text_with_point(), "a\n\nb|c\n\n") << k;
         EXPECT_EQ(t.last_message(), "[Key illegal in VIEW mode]") << k;
         EXPECT_EQ(curbp()->flags & BufferFlag::changed, 0) << k;
+    }
+}
+
+// The electric characters of C mode refuse once: one beep.
+TEST(Editing, ElectricCharactersRefuseOnceInViewMode) {
+    for (const char* k : {"}", "#", "^U 2 }"}) {
+        TestEditor t;
+        t.set_text("{\n\t\t|\n");
+        curbp()->modes |= Mode::cmode | Mode::view;
+        int before = t.terminal().beeps();
+        t.type(k);
+        EXPECT_EQ(t.text_with_point(), "{\n\t\t|\n") << k;
+        EXPECT_EQ(t.last_message(), "[Key illegal in VIEW mode]") << k;
+        EXPECT_EQ(t.terminal().beeps() - before, 1) << k;
+    }
+}
+
+// A line at the length limit has no room for even one more byte: the
+// characters change places in it.
+TEST(Editing, TransposeOnAFullLine) {
+    const struct {
+        int point;  // offset of the point; the line is "ab" and then x's
+        int a, b;   // where the two characters end up
+    } cases[] = {{1, 1, 0}, {kMaxLineLength, kMaxLineLength - 1, kMaxLineLength - 2}};
+    for (const auto& c : cases) {
+        TestEditor t;
+        std::string line = std::string(static_cast<size_t>(kMaxLineLength), 'x');
+        line[0] = 'a';
+        line[1] = 'b';
+        if (c.point == kMaxLineLength) {
+            line[kMaxLineLength - 2] = 'a';
+            line[kMaxLineLength - 1] = 'b';
+        }
+        std::string marked = line;
+        marked.insert(static_cast<size_t>(c.point), "|");
+        t.set_text(marked + "\n");
+        t.type("^T");
+        std::string text = t.text();
+        ASSERT_EQ(text.size(), line.size() + 1) << c.point;
+        EXPECT_EQ(text[static_cast<size_t>(c.a)], 'a') << c.point;
+        EXPECT_EQ(text[static_cast<size_t>(c.b)], 'b') << c.point;
+        EXPECT_EQ(curwp()->dot_offset, c.point) << c.point;
+        EXPECT_NE(t.last_message(), "%Line too long");
     }
 }
 
@@ -316,10 +373,13 @@ TEST(Modes, ColourNamesInTableOrder) {
 TEST(Modes, ColourRedrawsTheWindowAndModesItsModeLine) {
     TestEditor t;
     t.set_text("a|\n");
+    curwp()->flags = 0;
     t.type("^XM green RET");
     EXPECT_NE(curwp()->flags & Hint::color, 0);
+    curwp()->flags = 0;
     t.type("^XM wrap RET");
     EXPECT_NE(curwp()->flags & Hint::mode, 0);
+    EXPECT_EQ(curwp()->flags & Hint::color, 0);
 }
 
 // Where the terminal cursor went while a closing fence was shown: the

@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
             Mode::cmode},
         Row{{"indent_hash_lines_outside_c_mode", "|a\n#x\n", "M-. M-> M-)", "\ta\n\t#x\n|", nullptr}},
         Row{{"indent_without_a_mark", "a|b\n", "M-)", "|ab\n", "No mark set in this window"}},
+        // A negative count is no tabs: the walk still covers the region.
+        Row{{"indent_negative_count_inserts_nothing", "|a\nb\nc\n", "M-. ^N ^N ^U - 2 M-)", "a\nb\n|c\n", nullptr}},
         Row{{"undent_two", "|\t\ta\n\tb\nc\n", "M-. M-> ^U 2 M-(", "a\nb\nc\n|", nullptr}},
         Row{{"undent_one", "|\t\ta\n b\n", "M-. M-> M-(", "\ta\n b\n|", nullptr}},
         Row{{"undent_stops_at_other_characters", "|\t \tx\n", "M-. M-> ^U 3 M-(", " \tx\n|", nullptr}},
@@ -217,6 +219,34 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"widen_when_not_narrowed", "a|\n", "^X>", "a|\n", "%This buffer is not narrowed"}},
         Row{{"narrow_without_a_mark", "a|\nb\n", "^X<", "a|\nb\n", "No mark set in this window"}}),
     row_name);
+
+TEST(Region, IndentWithoutTabsSucceeds) {
+    for (int count : {0, -1, -5}) {
+        TestEditor t;
+        t.set_text("a|b\ncd\nef\n");
+        set_mark0(nth_line(2), 1);
+        EXPECT_EQ(indent_region(true, count), TRUE) << count;
+        EXPECT_EQ(t.text_with_point(), "ab\ncd\n|ef\n") << count;
+    }
+}
+
+// A line at the length limit changes case in place.
+TEST(Region, CaseOfAFullLine) {
+    const struct {
+        int (*command)(bool, int);
+        char from, to;
+    } cases[] = {{case_region_upper, 'q', 'Q'}, {case_region_lower, 'Q', 'q'}};
+    for (const auto& c : cases) {
+        TestEditor t;
+        std::string line(static_cast<size_t>(kMaxLineLength), c.from);
+        t.set_text(line + "|\n");
+        set_mark0(nth_line(1), 0);
+        EXPECT_EQ(c.command(false, 1), TRUE) << c.from;
+        EXPECT_TRUE(t.text() == std::string(static_cast<size_t>(kMaxLineLength), c.to) + "\n") << c.from;
+        EXPECT_EQ(curwp()->dot_line, nth_line(1));
+        EXPECT_EQ(curwp()->dot_offset, kMaxLineLength);
+    }
+}
 
 TEST(Region, RefusedInViewMode) {
     for (const char* keys : {"M-. ^E ^W", "M-. ^E ^X^U", "M-. ^E ^X^L", "M-. ^E M-)", "M-. ^E M-("}) {
@@ -256,7 +286,9 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     ASSERT_EQ(other->buffer, curbp());
     other->mark_line[5] = nth_line(1);
 
-    t.type("M-. ^N ^N ^X<");
+    t.type("M-. ^N ^N");
+    current->flags = other->flags = 0;
+    t.type("^X<");
     Line* first = nth_line(1);
     ASSERT_EQ(std::string(first->text(), 3), "two");
     EXPECT_EQ(t.text(), "two\nthree\n");
@@ -280,6 +312,7 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     t.type("M-> ^U 3 M-.");
     other->dot_line = curbp()->header_line;
     other->dot_offset = 0;
+    current->flags = other->flags = 0;
     t.type("^X>");
     EXPECT_EQ(t.text(), "one\ntwo\nthree\nfour\n");
     EXPECT_EQ(text_backward(curbp()), "one\ntwo\nthree\nfour\n");
@@ -287,7 +320,10 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     EXPECT_EQ(current->mark_line[3], nth_line(4));
     EXPECT_EQ(current->mark_line[0], nth_line(2));
     EXPECT_EQ(other->dot_line, curbp()->header_line);
-    EXPECT_NE(other->flags & Hint::hard, 0);
+    for (Window* wp : {current, other}) {
+        EXPECT_NE(wp->flags & Hint::hard, 0);
+        EXPECT_NE(wp->flags & Hint::mode, 0);
+    }
     EXPECT_EQ(curbp()->flags & BufferFlag::narrowed, 0);
     EXPECT_EQ(curbp()->narrow_above, nullptr);
     EXPECT_EQ(curbp()->narrow_below, nullptr);

@@ -1,7 +1,12 @@
 // handle-tab's neighbours: tabs to spaces and back, and trimming, on the
 // lines of the region or on a counted run of lines.
+#include <string>
+
 #include "core/editor.h"
+#include "edit/tabs.h"
 #include "scenario.h"
+#include "term/memory.h"
+#include "text/line.h"
 #include "text/buffer.h"
 #include "window/window.h"
 
@@ -48,6 +53,11 @@ INSTANTIATE_TEST_SUITE_P(
         Row{{"run_reaching_a_stop_at_the_line_end_stays", "|a       \n", "^U 1 ^X^E", "a       \n|", nullptr}},
         Row{{"trailing_tab_is_expanded", "|a\t\n", "^U 1 ^X^E", "a       \n|", nullptr}},
         Row{{"tab_width_four", "|    x   y\n", "^U 1 ^X^E", "\tx\ty\n|", nullptr}, 4},
+        // After a run became a tab the offsets run behind the columns: a
+        // later tab still ends at its stop on the screen.
+        Row{{"tab_after_a_replaced_run_keeps_its_column", "|        a\tb\n", "^U 1 ^X^E", "\ta\tb\n|", nullptr}},
+        Row{{"expanded_tab_in_a_run_after_a_replaced_run", "|        ab  \t c\n", "^U 1 ^X^E", "\tab\t c\n|",
+             nullptr}},
         Row{{"region_lines", "|        a\n        b\n", "M-. M-> ^X^E", "\ta\n\tb\n|", nullptr}},
         Row{{"no_tab_width_refuses", "|        x\n", "^U 1 ^X^E", "|        x\n", nullptr}, 0}),
     [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.s.name); });
@@ -72,6 +82,78 @@ TEST(LineTabs, TrimMovesPositionsPastTheNewEnd) {
     t.type("^U 1 ^X^T");
     EXPECT_EQ(t.text(), "ab\n");
     EXPECT_EQ(wp->mark_offset[3], 2);
+}
+
+// A position just after a tab stays in front of the same character when
+// the tab becomes spaces; one on the tab stays at the start of the spaces.
+TEST(LineTabs, PositionsAroundAnExpandedTabKeepTheirCharacter) {
+    const struct {
+        const char* name;
+        int (*command)(bool, int);
+        const char* text;
+        int tab;  // offset of the tab
+        const char* expect;
+        int after;  // where the position after the tab ends
+    } cases[] = {
+        {"detab", detab_region, "a\tx", 1, "a       x\n", 8},
+        {"entab_one_space", entab_region, "abcdefg\tx", 7, "abcdefg x\n", 8},
+    };
+    for (const auto& c : cases) {
+        TestEditor t;
+        t.set_text(std::string("|") + c.text + "\n");
+        Window* wp = curwp();
+        wp->mark_line[1] = wp->mark_line[2] = wp->dot_line;
+        wp->mark_offset[1] = static_cast<int16_t>(c.tab);
+        wp->mark_offset[2] = static_cast<int16_t>(c.tab + 1);
+        ASSERT_EQ(c.command(true, 1), TRUE) << c.name;
+        EXPECT_EQ(t.text(), c.expect) << c.name;
+        EXPECT_EQ(wp->mark_offset[1], c.tab) << c.name;
+        EXPECT_EQ(wp->mark_offset[2], c.after) << c.name;
+    }
+}
+
+// A tab whose spaces do not fit in a line stays a tab, and the line stays
+// as it was; one whose spaces just fill the line is expanded.
+TEST(LineTabs, TabsNearTheLineLimit) {
+    const struct {
+        const char* name;
+        int (*command)(bool, int);
+        int before, after;  // characters around the tab
+        bool fits;
+    } cases[] = {
+        {"detab_past_the_limit", detab_region, 0, kMaxLineLength - 1, false},
+        {"detab_up_to_the_limit", detab_region, 0, kMaxLineLength - 8, true},
+        {"detab_mid_line_past_the_limit", detab_region, 16000, kMaxLineLength - 16001, false},
+        {"entab_past_the_limit", entab_region, 5, kMaxLineLength - 6, false},
+        // One space for the tab: the full line stays full.
+        {"entab_a_full_line", entab_region, 7, kMaxLineLength - 8, true},
+    };
+    for (const auto& c : cases) {
+        TestEditor t;
+        std::string head(static_cast<size_t>(c.before), 'a');
+        std::string tail(static_cast<size_t>(c.after), 'b');
+        std::string line = head + "\t" + tail;
+        t.set_text("|" + line + "\n");
+        int status = c.command(true, 1);
+        std::string expanded = head + std::string(static_cast<size_t>(8 - c.before % 8), ' ') + tail;
+        EXPECT_EQ(status, c.fits ? TRUE : FALSE) << c.name;
+        EXPECT_TRUE(t.text() == (c.fits ? expanded : line) + "\n") << c.name;
+        if (!c.fits) {
+            EXPECT_EQ(t.last_message(), "%Line too long") << c.name;
+        }
+    }
+}
+
+TEST(LineTabs, TabStaysWhenItsSpacesFindNoMemory) {
+    for (auto command : {detab_region, entab_region}) {
+        TestEditor t;
+        t.set_text("|a\tb\n");  // a line made to its size: the spaces need a new one
+        fail_allocation_after(1, true);
+        int status = command(true, 1);
+        fail_allocation_after(0);
+        EXPECT_EQ(status, FALSE);
+        EXPECT_EQ(t.text(), "a\tb\n");
+    }
 }
 
 TEST(LineTabs, RefusedInViewMode) {

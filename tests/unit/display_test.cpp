@@ -417,3 +417,19 @@ TEST(MessageLine, WithoutEraseToEndOfLineAShortMessageLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Display, TypingIntoAnEmptyBufferShowsInBothWindows) {
+    TestEditor t;
+    split_current_window(false, 1);
+    update(false);
+    t.type("x y z");
+    update(false);
+    Window* upper = ed->windows.window_list;
+    Window* lower = upper->next;
+    EXPECT_EQ(trimmed(t.terminal().row_text(upper->top_row)), "xyz");
+    EXPECT_EQ(trimmed(t.terminal().row_text(lower->top_row)), "xyz");
+}
+
+}  // namespace

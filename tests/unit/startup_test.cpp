@@ -8,6 +8,7 @@
 #include "core/command_table.h"
 #include "core/startup.h"
 #include "test_editor.h"
+#include "file/cipher.h"
 #include "text/buffer.h"
 #include "window/screen.h"
 #include "window/window.h"
@@ -85,7 +86,7 @@ TEST(Startup, SearchTextIsCutAt128) {
 
 TEST(Startup, FileArgumentsMakeUnreadBuffers) {
     TestEditor t;
-    ed->core.gflags = 0;  // keep "main" shown: reading files comes later
+    ed->core.gflags = 0;  // keep "main" shown: the files stay unread
     run_dcline({"-v", "dir/a.c", "-c", "other/a.c", "-r"});
     Buffer* a = find_buffer("a.c", false, 0);
     Buffer* a0 = find_buffer("a.c0", false, 0);
@@ -107,6 +108,32 @@ TEST(Startup, FirstFileReplacesMain) {
     EXPECT_EQ(find_buffer("main", false, 0), nullptr);
     EXPECT_NE(curbp()->modes & Mode::exact, 0);
     EXPECT_EQ(curbp()->active, 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Startup, KeyOptionEnciphersLaterFilesAndLeavesNoClearKey) {
+    TestEditor t;
+    ed->core.gflags = 0;
+    std::vector<std::string> args = {"pondwright", "plain.txt", "-ksesame", "locked.txt"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    dcline(static_cast<int>(args.size()), argv.data());
+    Buffer* plain = find_buffer("plain.txt", false, 0);
+    Buffer* locked = find_buffer("locked.txt", false, 0);
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(plain->modes & Mode::crypt, 0);
+    EXPECT_STREQ(plain->crypt_key, "");
+    EXPECT_NE(locked->modes & Mode::crypt, 0);
+    char expect[kCryptKeySize];
+    store_crypt_key(expect, "sesame");
+    EXPECT_STREQ(locked->crypt_key, expect);
+    EXPECT_STRNE(locked->crypt_key, "sesame");
+    EXPECT_EQ(std::string(argv[2]).find("sesame"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// The file layer: one file open at a time, read line by line into a
+// growing line buffer or written line by line with $lterm after each line,
+// every line through the cipher while the encipher switch is on. Failures
+// are reported on the message line here; the callers add their summaries.
+#pragma once
+#include <cstddef>
+
+enum class FileStatus { ok = 0, not_found = 1, end_of_file = 2, error = 3, no_memory = 4 };
+
+FileStatus open_for_read(const char* path);
+// mode "w" or "a"; "b" is added while $lterm is set.
+FileStatus open_for_write(const char* path, const char* mode);
+// Creates path for writing, failing if anything (a symbolic link included)
+// is already there; readable and writable by the owner only. Closing it
+// flushes it to disk. not_found (and no message) when the name is taken,
+// error after "Cannot open file for writing" for any other failure.
+FileStatus open_new_for_write(const char* path);
+FileStatus close_file();
+// Closes whatever is open without a message (on the way out, or after a
+// failure already reported).
+void close_file_quietly();
+// The next line, its bytes in line_text() until the next call.
+FileStatus read_line(size_t* length);
+// read_line without the copy: the line's bytes (not NUL-terminated) are at
+// *text until the next call, in the read block when the line lies whole in
+// it, else in the line buffer. Same statuses, allocations and rules.
+FileStatus read_line_view(const char** text, size_t* length);
+const char* line_text();
+FileStatus write_line(const char* text, size_t length);
+bool file_exists(const char* path);
+// Bytes of the open file not yet read (sizes the blocks lines are made in).
+size_t file_bytes_left();
+// The descriptor of the file open for writing (for its permission bits).
+int write_descriptor();

@@ -1,0 +1,42 @@
+// The file layer's state: the one open file, its read block and line
+// buffer, the cipher, and the settings that steer reading and writing.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+constexpr int kLineTermSize = 16;       // $lterm, with its NUL
+constexpr size_t kReadBlockSize = 65536;  // bytes taken from the file per read
+
+struct FileState {
+    bool ssave = true;       // $ssave: write over a file through a temporary one
+    bool newscreen = false;  // $newscreen: a new buffer gets a screen of its own
+    char lterm[kLineTermSize] = {};  // $lterm: written after each line; empty: "\n"
+
+    // The one file open through the layer: fd for reading, stream for writing.
+    int read_fd = -1;
+    std::FILE* write_fp = nullptr;
+    bool sync_on_close = false;  // a temporary file goes to disk before it is renamed
+    bool read_error = false;     // a read failed: the stream's error indicator
+    bool eof_latch = false;      // the last line had no newline; end of file comes next
+    bool at_end = false;         // the file has no more bytes
+    long long bytes_left = 0;    // bytes of the file not yet taken into the read block
+
+    // Bytes taken from the file and not yet handed out: read_block[pos, fill).
+    unsigned char read_block[kReadBlockSize] = {};
+    size_t read_pos = 0;
+    size_t read_fill = 0;
+
+    // The line buffer read_line fills: from allocate, 128 bytes at first.
+    char* line_buffer = nullptr;
+    size_t line_size = 0;
+    size_t line_length = 0;
+
+    // The cipher: set by cipher_prime when the buffer is in CRYPT mode.
+    bool encipher = false;
+    int32_t cipher_state = 0;
+    int32_t cipher_position = 0;
+
+    // The random-number seed the temporary names are drawn from ($seed).
+    int32_t seed = 1;
+};

@@ -1,0 +1,49 @@
+// Line blocks: the lines of a file being read are carved one after another
+// out of large blocks instead of taking one allocation each, so a big file
+// costs its text and its line records and little else. A block goes back to
+// the allocator when the last of its lines has been released.
+#pragma once
+#include <cstddef>
+
+struct Line;
+
+// One block and how many of the lines carved from it are still alive.
+struct LineBlock {
+    char* start;
+    char* end;   // one past the block's last byte
+    long live;   // lines carved and not yet released
+};
+
+// Every block in address order (so a line's block is found by a binary
+// search), and the block lines are being carved from.
+struct LineBlockState {
+    LineBlock* blocks = nullptr;  // from allocate; count used, capacity made
+    int count = 0;
+    int capacity = 0;
+    char* fill = nullptr;      // next free byte of the filling block
+    char* fill_end = nullptr;  // end of the filling block
+    char* fill_start = nullptr;  // start of the filling block, nullptr when none
+    int fill_index = -1;         // the filling block's place in blocks, -1 when none
+};
+
+constexpr size_t kLineBlockSize = size_t{1} << 20;
+
+// A line of n bytes (0..32767) from the filling block, a new block being
+// made when it is full; expected is how many more bytes of text are still
+// to come, which sizes that new block. nullptr (after "%%Out of memory")
+// when no block can be made. The line behaves as one from line_alloc.
+Line* line_alloc_in_block(int n, size_t expected);
+// The same line carved from the room left in the filling block, or nullptr
+// (and nothing done, no message) when that room is too small or n is out of
+// range: line_alloc_in_block is then the way on. The reader's fast path,
+// which need not work out how much text is still to come.
+Line* line_carve(int n);
+// Ends the filling: the next line comes from a fresh block. A block that
+// has no live line left (all its lines were released) is given back.
+void line_block_finish();
+// Releases a line carved from a block and true, or false when the line is
+// not from a block (and nothing was done).
+bool line_block_release(Line* lp);
+// Gives back every block, whatever lines are left in them (at shutdown,
+// after every buffer is gone).
+void line_block_free_all();
