@@ -1,5 +1,8 @@
 #include "text/line_block.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstring>
 
@@ -11,6 +14,8 @@
 namespace {
 
 constexpr size_t kMinBlock = 4096;
+// How far ahead of the carving the filling block's pages are brought in.
+constexpr size_t kReadyAhead = size_t{64} << 10;
 constexpr size_t kRecordAlign = alignof(Line);
 
 LineBlockState& state() { return ed->line_blocks; }
@@ -38,8 +43,29 @@ int find_block(const void* p) {
 // Forgets the filling block (it stays in the table).
 void stop_filling() {
     LineBlockState& s = state();
-    s.fill = s.fill_end = s.fill_start = nullptr;
+    s.fill = s.fill_end = s.fill_start = s.fill_ready = nullptr;
     s.fill_index = -1;
+}
+
+// Brings the filling block's pages in ahead of the carving, many in one
+// call rather than one page fault each, which is most of the cost of
+// reading a big file; no further ahead than kReadyAhead, so that no more
+// memory is taken than the lines will use. Where the system cannot do it,
+// the pages come in as they are first written, as before.
+void make_ready() {
+    LineBlockState& s = state();
+    char* to = s.fill_end - s.fill < static_cast<ptrdiff_t>(kReadyAhead) ? s.fill_end : s.fill + kReadyAhead;
+#ifdef MADV_POPULATE_WRITE
+    // Whole pages from the one the carving has reached: every one holds
+    // bytes of the block, so it is mapped, and a page only partly the
+    // block's at its end is left to come in if it is ever written.
+    auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto from_addr = reinterpret_cast<uintptr_t>(s.fill_ready) & ~(page - 1);
+    auto to_addr = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (to_addr > from_addr)
+        (void)::madvise(reinterpret_cast<void*>(from_addr), to_addr - from_addr, MADV_POPULATE_WRITE);
+#endif
+    s.fill_ready = to;
 }
 
 void remove_block(int i) {
@@ -87,6 +113,7 @@ bool new_block(size_t need, size_t expected) {
     s.fill_start = s.fill = mem;
     s.fill_end = mem + size;
     s.fill_index = at;
+    s.fill_ready = mem;
     return true;
 }
 
@@ -100,6 +127,7 @@ Line* carve(int n, size_t need) {
     LineBlockState& s = state();
     auto* lp = reinterpret_cast<Line*>(s.fill);
     s.fill += need;
+    if (s.fill > s.fill_ready) make_ready();
     s.blocks[s.fill_index].live++;
     lp->next = lp->prev = nullptr;
     lp->size = lp->used = static_cast<int16_t>(n);

@@ -24,6 +24,7 @@ struct LineBlockState {
     char* fill_end = nullptr;  // end of the filling block
     char* fill_start = nullptr;  // start of the filling block, nullptr when none
     int fill_index = -1;         // the filling block's place in blocks, -1 when none
+    char* fill_ready = nullptr;  // the filling block's pages are in memory up to here
 };
 
 constexpr size_t kLineBlockSize = size_t{1} << 20;
