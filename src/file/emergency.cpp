@@ -55,7 +55,7 @@ int create_unique(const char* base, char* name) {
     for (int i = 0; i < kNumberedTries; ++i) {
         int length = (i == 0) ? std::snprintf(name, kNameSize, "%s", base)
                               : std::snprintf(name, kNameSize, "%s.%d", base, i);
-        if (length < 0 || length >= kNameSize) return -1;  // never a cut name
+        if (length < 0 || static_cast<size_t>(length) >= kNameSize) return -1;  // never a cut name
         int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) return fd;
         if (errno != EEXIST) return -1;
