@@ -12,43 +12,13 @@
 #include "core/editor.h"
 #include "file/file_io.h"
 #include "term/memory.h"
+#include "extra_window.h"
 #include "test_editor.h"
 #include "text/line.h"
 #include "window/screen.h"
 #include "window/window.h"
 
 namespace {
-
-// A second window on the current screen showing bp, for as long as the
-// object lives.
-class ExtraWindow {
-public:
-    explicit ExtraWindow(Buffer* bp) : wp_(new Window{}) {
-        wp_->buffer = bp;
-        wp_->top_line = bp->header_line->next;
-        wp_->dot_line = bp->header_line;
-        wp_->rows = 5;
-        wp_->next = curwp()->next;
-        curwp()->next = wp_;
-        bp->window_count++;
-    }
-    ~ExtraWindow() {
-        for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) {
-            if (w->next == wp_) {
-                w->next = wp_->next;
-                break;
-            }
-        }
-        wp_->buffer->window_count--;
-        delete wp_;
-    }
-    ExtraWindow(const ExtraWindow&) = delete;
-    ExtraWindow& operator=(const ExtraWindow&) = delete;
-    Window* operator->() const { return wp_; }
-
-private:
-    Window* wp_;
-};
 
 std::vector<std::string> buffer_names() {
     std::vector<std::string> names;

@@ -12,6 +12,7 @@
 
 #include "core/editor.h"
 #include "term/memory.h"
+#include "extra_window.h"
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
@@ -19,39 +20,7 @@
 #include "window/window.h"
 
 namespace {
-
-// A second window on the current buffer, on the current screen, for as long
-// as the object lives.
-class SecondWindow {
-public:
-    SecondWindow() : wp_(new Window{}) {
-        Buffer* bp = curbp();
-        wp_->buffer = bp;
-        wp_->top_line = bp->header_line->next;
-        wp_->dot_line = bp->header_line;
-        wp_->rows = 5;
-        wp_->next = curwp()->next;
-        curwp()->next = wp_;
-        bp->window_count++;
-    }
-    ~SecondWindow() {
-        for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) {
-            if (w->next == wp_) {
-                w->next = wp_->next;
-                break;
-            }
-        }
-        wp_->buffer->window_count--;
-        delete wp_;
-    }
-    SecondWindow(const SecondWindow&) = delete;
-    SecondWindow& operator=(const SecondWindow&) = delete;
-    Window* operator->() const { return wp_; }
-    Window* get() const { return wp_; }
-
-private:
-    Window* wp_;
-};
+using SecondWindow = ExtraWindow;
 
 // The position markers of a marked text, in the order they are drawn when
 // two share a place: the other window's point, the current window's mark 0,
