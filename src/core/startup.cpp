@@ -41,13 +41,17 @@ struct Options {
 };
 
 void add_file_argument(const char* arg, Options& o) {
+    // A name cut to fit would be some other file: the argument is skipped.
+    if (std::strlen(arg) >= static_cast<size_t>(kFileNameSize)) {
+        write_message("%%File name too long: %.40s...", arg);
+        return;
+    }
     char name[kBufferNameMax + 1];
     buffer_name_from_path(arg, name);
     make_name_unique(name);
     Buffer* bp = find_buffer(name, true, 0);
     if (bp == nullptr) return;
-    std::strncpy(bp->file_name, arg, kFileNameSize - 1);
-    bp->file_name[kFileNameSize - 1] = '\0';
+    std::memcpy(bp->file_name, arg, std::strlen(arg) + 1);
     bp->active = 0;
     if (o.first_file == nullptr) o.first_file = bp;
     if (o.view) bp->modes |= Mode::view;

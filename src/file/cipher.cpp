@@ -90,6 +90,9 @@ int cipher_prime() {
     if (bp->crypt_key[0] == '\0') {
         int s = setekey(false, 1);
         if (s != TRUE) return s;
+        // Without a key there is nothing to encipher with: no file at all
+        // rather than one marked CRYPT and written in the clear.
+        if (bp->crypt_key[0] == '\0') return FALSE;
     }
     f.encipher = true;
     size_t n = std::strlen(bp->crypt_key);
@@ -108,8 +111,16 @@ int setekey(bool, int) {
     bool saved = in.disinp;
     in.disinp = false;
     char key[kKeyReplySize];
+    // Neither kept in a keyboard macro being recorded nor taken from one
+    // being replayed: a replay asks for the key again.
+    FileState& f = ed->files;
+    bool was_reading_key = f.reading_key;
+    f.reading_key = true;
     int s = reply("Encryption String: ", key, kKeyReplySize);
+    f.reading_key = was_reading_key;
     in.disinp = saved;
+    // An empty reply (^K accepts one) is no key: the old one stays.
+    if (s == TRUE && key[0] == '\0') s = FALSE;
     if (s != TRUE) {
         wipe(key, sizeof key);
         return s;

@@ -9,6 +9,7 @@
 
 #include "core/editor.h"
 #include "file/cipher.h"
+#include "file/file_layer.h"
 #include "text/buffer.h"
 #include "text/line.h"
 
@@ -131,6 +132,19 @@ void save_buffer(Buffer* bp) {
 
 void emergency_save() {
     if (ed == nullptr) return;
+    // Under a file-size limit a big buffer would end the editor before the
+    // ones after it are saved: a file too big is a failed save, no more.
+    IgnoreFileSizeSignal no_sigxfsz;
+    // A safe save cut short leaves its temporary file: away with it, and
+    // with what its stream still holds. The file it was to replace is
+    // untouched. A save in place (no $ssave, or appending) may have cut its
+    // file short already; the buffer's .save copy below keeps the text.
+    FileState& f = ed->files;
+    if (f.open_temporary[0] != '\0') {
+        discard_file();
+        ::unlink(f.open_temporary);
+        f.open_temporary[0] = '\0';
+    }
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
         if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) != BufferFlag::changed) continue;
         save_buffer(bp);

@@ -1,5 +1,7 @@
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,6 +10,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "edit/undo.h"
 #include "file/cipher.h"
 #include "file/file_io.h"
 #include "file/file_layer.h"
@@ -24,8 +27,25 @@ namespace {
 constexpr int kBufferReplySize = kBufferNameMax + 1;
 constexpr int kDirectoryReplySize = 127;
 
-void copy_file_name(char* dest, const char* src) {
-    std::snprintf(dest, kFileNameSize, "%s", src);
+// Copies a file name whole; a name that does not fit is refused with a
+// message (false), since its first characters name some other file.
+bool copy_file_name(char* dest, const char* src) {
+    size_t n = std::strlen(src);
+    if (n >= static_cast<size_t>(kFileNameSize)) {
+        write_message("%%File name too long");
+        return false;
+    }
+    std::memcpy(dest, src, n + 1);
+    return true;
+}
+
+// True only when the file is known not to be there: any other failure to
+// reach it (no permission, a loop of links, ...) leaves an existing file
+// possible.
+bool file_missing(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) == 0) return false;
+    return errno == ENOENT || errno == ENOTDIR;
 }
 
 const char* plural(long n) { return n > 1 ? "s" : ""; }
@@ -114,8 +134,7 @@ void make_screen_current(Screen* sp) {
 bool ask_file_name(const char* prompt, char* dest) {
     const char* name = prompt_file_name(prompt);
     if (name == nullptr || name[0] == '\0') return false;
-    copy_file_name(dest, name);
-    return true;
+    return copy_file_name(dest, name);
 }
 
 }  // namespace
@@ -130,11 +149,13 @@ void file_key_open() {
 
 int readin(const char* file_name) {
     char fname[kFileNameSize];
-    copy_file_name(fname, file_name);
+    if (!copy_file_name(fname, file_name)) return FALSE;
     Buffer* bp = curbp();
     int s = clear_buffer(bp);
     if (s != TRUE) return s;
-    bp->flags &= static_cast<uint8_t>(~(BufferFlag::invisible | BufferFlag::changed));
+    // The buffer is about to hold this file alone: whatever it held before,
+    // cut short or not, is gone.
+    bp->flags &= static_cast<uint8_t>(~(BufferFlag::invisible | BufferFlag::changed | BufferFlag::truncated));
     copy_file_name(bp->file_name, fname);
     execute_hook(&ed->bindings.readhook, false, 1);
     s = cipher_prime();
@@ -144,7 +165,14 @@ int readin(const char* file_name) {
     ReadResult r;
     if (open_for_read(fname) == FileStatus::not_found) {
         r.status = FileStatus::not_found;
-        write_message("[New file]");
+        if (file_missing(fname)) {
+            write_message("[New file]");
+        } else {
+            // The file is there but its text is not in the buffer: a save
+            // must ask before putting the empty buffer in its place.
+            write_message("%%Cannot read file");
+            bp->flags |= BufferFlag::truncated;
+        }
     } else {
         write_message("[Reading file]");
         Line* after = bp->header_line->prev;
@@ -171,11 +199,11 @@ int readin(const char* file_name) {
 
 int ifile(const char* file_name) {
     char fname[kFileNameSize];
-    copy_file_name(fname, file_name);
+    if (!copy_file_name(fname, file_name)) return FALSE;
     Buffer* bp = curbp();
     Window* wp = curwp();
     if (open_for_read(fname) == FileStatus::not_found) {
-        write_message("[No such file]");
+        write_message(file_missing(fname) ? "[No such file]" : "%%Cannot read file");
         return FALSE;
     }
     // Only once the file is there: a missing file changes nothing.
@@ -193,6 +221,9 @@ int ifile(const char* file_name) {
     ReadResult r = read_lines(after);
     close_file();
     if (write_summary(r, "Inserted")) bp->flags |= BufferFlag::truncated;
+    // The lines below the new ones have other numbers now: older undo
+    // entries would point at the wrong lines.
+    free_undos(bp);
 
     wp->flags |= Hint::mode | Hint::hard;
     wp->dot_line = held;
@@ -212,7 +243,7 @@ int ifile(const char* file_name) {
 
 int getfile(const char* file_name) {
     char fname[kFileNameSize];
-    copy_file_name(fname, file_name);
+    if (!copy_file_name(fname, file_name)) return FALSE;
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
         if ((bp->flags & BufferFlag::invisible) || std::strcmp(bp->file_name, fname) != 0) continue;
         switch_buffer(bp);
@@ -270,9 +301,12 @@ int insert_file(bool, int) {
     char fname[kFileNameSize];
     if (!ask_file_name("Insert file", fname)) return FALSE;
     bool yankflag = ed->kill.yankflag;
-    Line* before = curwp()->dot_line->prev;
+    Line* held = curwp()->dot_line;
+    Line* before = held->prev;
     int s = ifile(fname);
-    if (yankflag) {
+    // Only an insertion moves the point: a file that could not be read
+    // leaves it where it was.
+    if (yankflag && (s == TRUE || before->next != held)) {
         curwp()->dot_line = before->next;
         curwp()->dot_offset = 0;
     }
@@ -340,7 +374,7 @@ int save_file(bool, int) {
         return FALSE;
     }
     char fname[kFileNameSize];
-    copy_file_name(fname, bp->file_name);
+    if (!copy_file_name(fname, bp->file_name)) return FALSE;
     int s = writeout(fname, "w");
     if (s == TRUE) {
         bp->flags &= static_cast<uint8_t>(~BufferFlag::changed);
@@ -356,7 +390,7 @@ int filename(bool, int) {
     if (s == ABORT) return ABORT;
     Buffer* bp = curbp();
     if (s == FALSE) fname[0] = '\0';
-    copy_file_name(bp->file_name, fname);
+    if (!copy_file_name(bp->file_name, fname)) return FALSE;
     mark_mode_lines();
     bp->modes &= ~Mode::view;
     return TRUE;
@@ -368,11 +402,14 @@ int showfiles(bool, int) {
     if (s == ABORT) return ABORT;
     if (s == FALSE) dir[0] = '\0';
     // The scan lists the directory part of what it is given: a directory
-    // typed without its final "/" is still the directory meant.
+    // typed without its final "/" is still the directory meant. Anything
+    // else is a prefix, "dir/on" the entries of dir that start with "on".
     size_t n = std::strlen(dir);
-    if (n > 0 && dir[n - 1] != '/' && n + 1 < sizeof dir) {
+    struct stat st;
+    if (n > 0 && dir[n - 1] != '/' && n + 1 < sizeof dir && ::stat(dir, &st) == 0 && S_ISDIR(st.st_mode)) {
         dir[n] = '/';
         dir[n + 1] = '\0';
+        ++n;
     }
     Buffer* list = find_buffer("File List", true, BufferFlag::invisible);
     if (list == nullptr || clear_buffer(list) != TRUE) {
@@ -380,8 +417,10 @@ int showfiles(bool, int) {
         return FALSE;
     }
     write_message("[Building File List]");
-    for (const char* entry = first_file(dir); entry != nullptr; entry = next_file())
+    for (const char* entry = first_file(dir); entry != nullptr; entry = next_file()) {
+        if (std::strncmp(entry, dir, n) != 0) continue;
         if (line_append(list, entry) != TRUE) return FALSE;
+    }
     show_list_buffer(list);
     erase_message_line();
     return TRUE;

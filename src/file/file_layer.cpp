@@ -1,6 +1,7 @@
 #include "file/file_layer.h"
 
 #include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr size_t kFirstLineSize = 128;
+constexpr char kWriteError[] = "Write I/O error";
 
 FileState& fs() { return ed->files; }
 
@@ -139,6 +141,16 @@ void close_file_quietly() {
     f.sync_on_close = false;
 }
 
+void discard_file() {
+    FileState& f = fs();
+    if (f.write_fp != nullptr) {
+        ::__fpurge(f.write_fp);
+        std::fclose(f.write_fp);
+        f.write_fp = nullptr;
+    }
+    close_file_quietly();
+}
+
 namespace {
 
 // Strips the line's trailing CRs and newlines, then applies the end-of-file
@@ -257,7 +269,17 @@ FileStatus write_line(const char* text, size_t length) {
     else
         std::putc('\n', fp);
     if (std::ferror(fp)) {
-        write_message("Write I/O error");
+        write_message(kWriteError);
+        return FileStatus::error;
+    }
+    return FileStatus::ok;
+}
+
+FileStatus flush_file() {
+    std::FILE* fp = fs().write_fp;
+    if (fp == nullptr) return FileStatus::ok;
+    if (std::fflush(fp) != 0 || std::ferror(fp)) {
+        write_message(kWriteError);
         return FileStatus::error;
     }
     return FileStatus::ok;

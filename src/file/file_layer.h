@@ -3,6 +3,7 @@
 // every line through the cipher while the encipher switch is on. Failures
 // are reported on the message line here; the callers add their summaries.
 #pragma once
+#include <csignal>
 #include <cstddef>
 
 enum class FileStatus { ok = 0, not_found = 1, end_of_file = 2, error = 3, no_memory = 4 };
@@ -19,6 +20,10 @@ FileStatus close_file();
 // Closes whatever is open without a message (on the way out, or after a
 // failure already reported).
 void close_file_quietly();
+// Closes a file open for writing without writing out what is still
+// buffered (for one that is about to be removed); a file open for reading
+// is closed as it is.
+void discard_file();
 // The next line, its bytes in line_text() until the next call.
 FileStatus read_line(size_t* length);
 // read_line without the copy: the line's bytes (not NUL-terminated) are at
@@ -27,8 +32,26 @@ FileStatus read_line(size_t* length);
 FileStatus read_line_view(const char** text, size_t* length);
 const char* line_text();
 FileStatus write_line(const char* text, size_t length);
+// Sends what the stream of the file open for writing still buffers on to
+// the file; error after "Write I/O error" when that fails.
+FileStatus flush_file();
 bool file_exists(const char* path);
 // Bytes of the open file not yet read (sizes the blocks lines are made in).
 size_t file_bytes_left();
 // The descriptor of the file open for writing (for its permission bits).
 int write_descriptor();
+
+// A file-size limit would kill the editor in the middle of a write; while
+// one of these lives, exceeding the limit is a failed write like any other.
+struct IgnoreFileSizeSignal {
+    struct sigaction saved {};
+    IgnoreFileSizeSignal() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGXFSZ, &ignore, &saved);
+    }
+    ~IgnoreFileSizeSignal() { sigaction(SIGXFSZ, &saved, nullptr); }
+    IgnoreFileSizeSignal(const IgnoreFileSizeSignal&) = delete;
+    IgnoreFileSizeSignal& operator=(const IgnoreFileSizeSignal&) = delete;
+};

@@ -1,6 +1,7 @@
 // The file layer's state: the one open file, its read block and line
 // buffer, the cipher, and the settings that steer reading and writing.
 #pragma once
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -17,6 +18,10 @@ struct FileState {
     int read_fd = -1;
     std::FILE* write_fp = nullptr;
     bool sync_on_close = false;  // a temporary file goes to disk before it is renamed
+    // The temporary file a safe save is writing, from its creation until it
+    // is renamed or removed; empty at any other time. An emergency save on
+    // the way out removes it.
+    char open_temporary[PATH_MAX + 8] = {};
     bool read_error = false;     // a read failed: the stream's error indicator
     bool eof_latch = false;      // the last line had no newline; end of file comes next
     bool at_end = false;         // the file has no more bytes
@@ -34,6 +39,9 @@ struct FileState {
 
     // The cipher: set by cipher_prime when the buffer is in CRYPT mode.
     bool encipher = false;
+    // The encryption key is being typed: read_raw_key neither records its
+    // keys in a keyboard macro nor takes them from one being replayed.
+    bool reading_key = false;
     int32_t cipher_state = 0;
     int32_t cipher_position = 0;
 

@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,19 +31,6 @@ int32_t next_random() {
     seed = t > 0 ? t : t + 2147483647;
     return seed;
 }
-
-// A file-size limit would kill the editor in the middle of a write; while
-// writing, exceeding it is a failed write like any other.
-struct IgnoreFileSizeSignal {
-    struct sigaction saved {};
-    IgnoreFileSizeSignal() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGXFSZ, &ignore, &saved);
-    }
-    ~IgnoreFileSizeSignal() { sigaction(SIGXFSZ, &saved, nullptr); }
-};
 
 // The file a save through a symbolic link has to replace: the one the link
 // leads to, so the link itself stays. The name itself for anything else.
@@ -76,6 +62,8 @@ FileStatus open_temporary(const char* target, char* temp, size_t size) {
 
 // Gives the finished temporary file the owner, group and permission bits
 // of the file it replaces (owner first: changing it clears set-id bits).
+// Every byte has to be written before: a write by a user without the
+// privilege clears the set-id bits again.
 void copy_attributes(const char* target) {
     struct stat st;
     int fd = write_descriptor();
@@ -107,7 +95,15 @@ int writeout(const char* file_name, const char* mode) {
     char fname[kFileNameSize];
     std::snprintf(fname, sizeof fname, "%s", file_name);
     execute_hook(&ed->bindings.writehook, false, 1);
-    bool safe = ed->files.ssave && mode[0] == 'w' && file_exists(fname);
+    // Whether the file is there decides, not whether it can be read: a file
+    // that may be written but not read is still replaced only whole.
+    struct stat existing;
+    bool exists = ::stat(fname, &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) {
+        write_message("[Cannot write a directory]");
+        return FALSE;
+    }
+    bool safe = ed->files.ssave && mode[0] == 'w' && exists;
     int s = cipher_prime();
     if (s != TRUE) return s;
     file_key_close();
@@ -126,6 +122,9 @@ int writeout(const char* file_name, const char* mode) {
         file_key_open();
         return FALSE;
     }
+    // An emergency save on the way out (the terminal lost while the lines
+    // are written) removes the temporary file by this name.
+    if (safe) std::snprintf(ed->files.open_temporary, sizeof ed->files.open_temporary, "%s", temp);
 
     write_message("[Writing...]");
     Buffer* bp = curbp();
@@ -134,8 +133,13 @@ int writeout(const char* file_name, const char* mode) {
         st = write_line(lp->text(), static_cast<size_t>(lp->used));
         ++lines;
     }
-    if (st == FileStatus::ok && safe) copy_attributes(target);
+    if (st == FileStatus::ok && safe) {
+        // Every byte out of the stream's buffer before the attributes are set.
+        st = flush_file();
+        if (st == FileStatus::ok) copy_attributes(target);
+    }
     FileStatus closed = st == FileStatus::ok ? close_file() : (close_file_quietly(), FileStatus::error);
+    ed->files.open_temporary[0] = '\0';
     if (closed != FileStatus::ok) {
         // The file layer's message stays; the old file was never touched.
         if (safe) ::unlink(temp);

@@ -181,10 +181,18 @@ bool expands_on_slash(const char* reply, int length) {
 const char* complete(const char* prompt, const char* default_name, NameKind kind, int limit) {
     InputState& in = ed->input;
     char* reply = in.completion_reply;
-    if (in.from_command_line) return take_argument(reply) == TRUE ? reply : nullptr;
+    const int most = std::min(limit, kCompletionMax + 1) - 1;
+    // A file name that fills the reply may have lost characters that did
+    // not fit (typed, completed or expanded), and would then name some
+    // other file: it is refused rather than given.
+    auto refused = [&] {
+        if (kind != NameKind::file || static_cast<int>(std::strlen(reply)) < most) return false;
+        write_message("%%File name too long");
+        return true;
+    };
+    if (in.from_command_line) return take_argument(reply) == TRUE && !refused() ? reply : nullptr;
 
     if (default_name != nullptr && default_name[0] == '\0') default_name = nullptr;
-    const int most = std::min(limit, kCompletionMax + 1) - 1;
     int length = 0;
     show_prompt(prompt, default_name, kind, "");
 
@@ -199,11 +207,12 @@ const char* complete(const char* prompt, const char* default_name, NameKind kind
         KeyCode key = read_key();
         if (key & (Key::function | Key::mouse)) continue;
         if (key == kReturnKey || key == kLineFeedKey) {
-            if (default_name != nullptr && length == 0)
+            if (default_name != nullptr && length == 0) {
                 copy_cut(reply, sizeof in.completion_reply, default_name);
-            else
-                reply[length] = '\0';
-            return reply;
+                return reply;
+            }
+            reply[length] = '\0';
+            return refused() ? nullptr : reply;
         }
         if (key == in.abort_key) {
             abort_command(false, 0);

@@ -18,7 +18,10 @@ KeyCode read_raw_key() {
     }
 
     KeyboardMacro& m = ed->core.macro;
-    if (m.mode == MacroMode::playing) {
+    // An encryption key being typed comes from the keyboard only and is not
+    // recorded: a macro never holds it in the clear.
+    const bool secret = ed->files.reading_key;
+    if (m.mode == MacroMode::playing && !secret) {
         if (m.pos < m.end) return m.keys[m.pos++];
         if (--m.repeat > 0 && m.end > 0) {
             m.pos = 1;
@@ -31,7 +34,7 @@ KeyCode read_raw_key() {
     KeyCode key = term().get_key();
     in.lastkey = key;
 
-    if (m.mode == MacroMode::recording) {
+    if (m.mode == MacroMode::recording && !secret) {
         m.keys[m.pos++] = static_cast<uint16_t>(key);
         m.end = m.pos;
         // The last slot is never filled: recording stops one short of it,
