@@ -198,6 +198,8 @@ INSTANTIATE_TEST_SUITE_P(BufferCommands, NameBuffer,
                                          NameCase{"taken_name_asks_again", "M-^N beta RET other RET", "other"},
                                          NameCase{"own_name_is_fine", "M-^N main RET", "main"},
                                          NameCase{"empty_reply_keeps_the_name", "M-^N RET", "main"},
+                                         // ^K accepts an empty reply: the name still must not become "".
+                                         NameCase{"accepted_empty_reply_keeps_the_name", "M-^N ^K", "main"},
                                          NameCase{"aborted_keeps_the_name", "M-^N ab ^G", "main"}),
                          [](const testing::TestParamInfo<NameCase>& i) { return std::string(i.param.name); });
 
