@@ -109,16 +109,17 @@ bool wait_writable(int fd, int wait_ms) {
 
 // Writes all n bytes, going round again after a short write. Returns the
 // number written; stops early on an error other than an interruption, and
-// on an interruption by a hang-up or termination signal when stop_when_lost
-// is set (a terminal that no longer reads must not keep the editor waiting).
-long write_all(int fd, const unsigned char* bytes, long n, int wait_ms, bool stop_when_lost) {
+// on an interruption once a hang-up or termination signal has come in (a
+// terminal that no longer reads must not keep the editor waiting, not even
+// at the final close).
+long write_all(int fd, const unsigned char* bytes, long n, int wait_ms) {
     long done = 0;
     while (done < n) {
         ssize_t w = ::write(fd, bytes + done, static_cast<size_t>(n - done));
         if (w > 0) {
             done += w;
         } else if (w < 0 && errno == EINTR) {
-            if (stop_when_lost && ed->terminal.terminal_lost) break;
+            if (ed != nullptr && ed->terminal.terminal_lost) break;
         } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             if (!wait_writable(fd, wait_ms)) break;
         } else {
@@ -142,7 +143,7 @@ int tty_flush() {
     long n = d->out_used;
     d->out_used = 0;
     if (d->lost) return FALSE;  // nobody is looking any more
-    long done = write_all(STDOUT_FILENO, d->out, n, -1, !d->closing);
+    long done = write_all(STDOUT_FILENO, d->out, n, -1);
     if (done == n) return TRUE;
     // A terminal that refuses output has gone (EIO after a hang-up), or a
     // signal says it has; only at the final close is that no longer worth
@@ -153,19 +154,38 @@ int tty_flush() {
 
 // --- Terminal attributes ---------------------------------------------------
 
+// tcsetattr, gone round again when a signal (a window-size change, say)
+// interrupts it: the handlers are installed without SA_RESTART, and a
+// TCSADRAIN waiting for output to drain is easily interrupted.
+// Once a hang-up or termination signal has come in, a terminal that no
+// longer reads its output would keep a drain waiting for ever: the
+// attributes are then set at once.
+int set_attributes(int when, const termios& t) {
+    int r;
+    for (;;) {
+        r = tcsetattr(STDIN_FILENO, when, &t);
+        if (r == 0 || errno != EINTR) break;
+        if (ed != nullptr && ed->terminal.terminal_lost) when = TCSANOW;
+    }
+    return r;
+}
+
 void set_read_mode(TtyDevice* d, bool timed) {
     if (!d->have_saved || d->timed_reads == timed) return;
     termios t = d->raw;
     t.c_cc[VMIN] = timed ? 0 : 1;
     t.c_cc[VTIME] = timed ? 5 : 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &t);
-    d->timed_reads = timed;
+    if (set_attributes(TCSANOW, t) == 0) d->timed_reads = timed;
 }
 
 int tty_raw() {
     TtyDevice* d = device();
     termios t{};
-    if (tcgetattr(STDIN_FILENO, &t) != 0) {
+    int got;
+    do {
+        got = tcgetattr(STDIN_FILENO, &t);
+    } while (got != 0 && errno == EINTR);
+    if (got != 0) {
         std::perror("Cannot tcgetattr");
         return -1;
     }
@@ -175,7 +195,7 @@ int tty_raw() {
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     t.c_cc[VLNEXT] = _POSIX_VDISABLE;
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &t) != 0) {
+    if (set_attributes(TCSADRAIN, t) != 0) {
         std::perror("Cannot tcsetattr");
         return -1;
     }
@@ -189,9 +209,13 @@ int tty_restore() {
     TtyDevice* d = device();
     if (d == nullptr || !d->have_saved) return 0;
     tty_flush();
+    // The reset first: on some terminals (xterm) it clears the screen, and
+    // the shell screen that leaving full-screen mode brings back must be the
+    // last thing shown.
     send(d->is);
+    send(d->te);
     tty_flush();
-    if (tcsetattr(STDIN_FILENO, TCSADRAIN, &d->saved) != 0) {
+    if (set_attributes(TCSADRAIN, d->saved) != 0) {
         std::perror("Cannot tcsetattr");
         return -1;
     }
@@ -223,12 +247,18 @@ int tty_restore() {
         if (d->cm.present) send(tgoto(d->cm.text.c_str(), 0, t.last_row));
         send(d->ce);
         send(d->ke);
+        send(d->is);  // the reset first, the shell screen last
         send(d->te);
-        send(d->is);
         long n = d->out_used;
         d->out_used = 0;
-        write_all(STDOUT_FILENO, d->out, n, 200, false);
-        tcsetattr(STDIN_FILENO, TCSANOW, &d->saved);
+        // Non-blocking, so that a terminal that has stopped reading holds
+        // these writes up for no more than the short wait; standard output
+        // is shared with the shell, which gets its flags back afterwards.
+        int flags = fcntl(STDOUT_FILENO, F_GETFL);
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags | O_NONBLOCK);
+        write_all(STDOUT_FILENO, d->out, n, 200);
+        if (flags >= 0) fcntl(STDOUT_FILENO, F_SETFL, flags);
+        set_attributes(TCSANOW, d->saved);
     }
     std::exit(1);
 }
@@ -502,9 +532,7 @@ int tty_close() {
     bool final_close = (ed->core.gflags & GFlag::exiting) != 0;
     if (final_close) d->closing = true;
     tty_key_close();
-    send(d->te);
-    tty_flush();
-    int status = tty_restore();
+    int status = tty_restore();  // leaves full-screen mode too
     if (final_close) release_device();
     return status;
 }
@@ -674,6 +702,8 @@ void install_tty_driver() {
     install_handler(SIGTERM, on_terminal_lost);
 }
 
+void lose_terminal() { terminal_lost(); }
+
 void handle_window_change() {
     ed->terminal.window_size_changed = 0;
     Terminal& t = term();
@@ -702,6 +732,7 @@ void apply_palette(const char* text) {
     if (space == nullptr || space == word) return;  // nothing after the first word
     size_t word_length = static_cast<size_t>(space - word);
     const char* rest = space + 1;
+    if (*rest == '\0') return;  // nothing after the first word
 
     if (keymap) {
         char name[64];

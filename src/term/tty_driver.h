@@ -5,6 +5,10 @@
 // Fills in the Terminal record with this driver and installs the signal
 // handlers (window-size change, hang-up, termination).
 void install_tty_driver();
+// The way out when the editor cannot go on (the terminal has gone, or an
+// error nothing can handle): saves what can be saved, gives the terminal
+// back and exits with status 1.
+[[noreturn]] void lose_terminal();
 // Applies a pending window-size change: new screens, one window, a cleared
 // terminal.
 void handle_window_change();
