@@ -13,8 +13,6 @@ namespace {
 constexpr int kMessageRow = 23;
 constexpr int kModeRow = 22;
 
-bool started(PtySession& s) { return s.wait_for_row(kModeRow, expected_mode_line("====", s.cols())) && s.settle(); }
-
 bool cursor_at(PtySession& s, int row, int col) {
     return s.wait_for([&] { return s.cursor_row() == row && s.cursor_col() == col; });
 }

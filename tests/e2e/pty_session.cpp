@@ -315,3 +315,12 @@ std::string expected_mode_line(const std::string& flags, int cols, const std::st
     s.resize(static_cast<size_t>(cols), '=');
     return s;
 }
+
+bool started(PtySession& s, const std::string& flags) {
+    return s.wait_for_row(s.rows() - 2, expected_mode_line(flags, s.cols())) && s.settle();
+}
+
+bool same_attributes(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}

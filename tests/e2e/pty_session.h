@@ -106,3 +106,10 @@ std::string attributes_text(const termios& t);
 // The current window's mode line for a buffer with no modes and no file:
 // flags is columns 0-3 ("====" unchanged, "=*==" changed).
 std::string expected_mode_line(const std::string& flags, int cols, const std::string& buffer = "main");
+
+// The editor is up once its window's mode line (with these flags) is on
+// the screen and the output has settled.
+bool started(PtySession& s, const std::string& flags = "====");
+
+// Terminal attributes compared field by field (the struct has padding).
+bool same_attributes(const termios& a, const termios& b);

@@ -15,15 +15,6 @@ constexpr char kQuit[] = "\x18\x03";  // ^X^C
 constexpr char kReset[] = "\x1b[!p\x1b[?3;4l\x1b[4l\x1b>";
 constexpr char kLeaveFullScreen[] = "\x1b[?1049l\x1b[23;0;0t";
 
-bool started(PtySession& s) {
-    return s.wait_for_row(s.rows() - 2, expected_mode_line("====", s.cols())) && s.settle();
-}
-
-bool same_attributes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 // Sends window-size-change signals until the editor has exited; the exit
 // status, or nullopt when it is still running after about five seconds.
 std::optional<int> storm_until_exit(PtySession& s) {
@@ -38,6 +29,19 @@ std::optional<int> storm_until_exit(PtySession& s) {
 std::string output_of_the_close(const std::string& output) {
     size_t enter = output.rfind("\x1b[?1049h");
     return enter == std::string::npos ? output : output.substr(enter);
+}
+
+// The closing output sends the reset before it leaves full-screen mode
+// (and, with last, sends nothing after leaving it).
+void expect_reset_then_leave(const std::string& close, bool last) {
+    size_t reset = close.rfind(kReset);
+    size_t leave = close.rfind(kLeaveFullScreen);
+    ASSERT_NE(reset, std::string::npos) << close;
+    ASSERT_NE(leave, std::string::npos) << close;
+    EXPECT_LT(reset, leave) << "the reset came after the shell screen was brought back";
+    if (last) {
+        EXPECT_EQ(close.substr(leave), kLeaveFullScreen) << "nothing may follow leaving full-screen mode";
+    }
 }
 
 TEST(TerminalRestore, WindowSizeSignalsWhileQuittingStillRestoreTheAttributes) {
@@ -70,13 +74,7 @@ TEST(TerminalRestore, QuitSendsTheResetBeforeLeavingFullScreenMode) {
     ASSERT_TRUE(started(s)) << s.dump();
     s.type(kQuit);
     ASSERT_EQ(s.wait_exit(), 0) << s.dump();
-    std::string close = output_of_the_close(s.output());
-    size_t reset = close.rfind(kReset);
-    size_t leave = close.rfind(kLeaveFullScreen);
-    ASSERT_NE(reset, std::string::npos) << close;
-    ASSERT_NE(leave, std::string::npos) << close;
-    EXPECT_LT(reset, leave) << "the reset came after the shell screen was brought back";
-    EXPECT_EQ(close.substr(leave), kLeaveFullScreen) << "nothing may follow leaving full-screen mode";
+    expect_reset_then_leave(output_of_the_close(s.output()), true);
     EXPECT_EQ(s.row_text(0), "") << "still in full-screen mode\n" << s.dump();
 }
 
@@ -87,12 +85,7 @@ TEST(TerminalRestore, TerminationSendsTheResetBeforeLeavingFullScreenMode) {
     ASSERT_TRUE(s.wait_for_row(0, "unsaved")) << s.dump();
     s.send_signal(SIGTERM);
     ASSERT_EQ(s.wait_exit(), 1) << s.dump();
-    std::string close = output_of_the_close(s.output());
-    size_t reset = close.rfind(kReset);
-    size_t leave = close.rfind(kLeaveFullScreen);
-    ASSERT_NE(reset, std::string::npos) << close;
-    ASSERT_NE(leave, std::string::npos) << close;
-    EXPECT_LT(reset, leave) << "the reset came after the shell screen was brought back";
+    expect_reset_then_leave(output_of_the_close(s.output()), false);
     EXPECT_TRUE(same_attributes(s.attributes(), s.initial_attributes())) << attributes_text(s.attributes());
     EXPECT_EQ(s.row_text(0), "") << "still in full-screen mode\n" << s.dump();
 }

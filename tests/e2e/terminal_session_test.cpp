@@ -12,17 +12,6 @@ namespace {
 
 constexpr char kQuit[] = "\x18\x03";  // ^X^C
 
-// The editor is up once its window's mode line is on the screen.
-bool started(PtySession& s, const std::string& flags = "====") {
-    int mode_row = s.rows() - 2;
-    return s.wait_for_row(mode_row, expected_mode_line(flags, s.cols())) && s.settle();
-}
-
-bool same_attributes(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 TEST(TerminalSession, StartShowsTheEmptyMainBufferAndItsModeLine) {
     PtySession s;
     ASSERT_TRUE(started(s)) << s.dump();
