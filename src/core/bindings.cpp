@@ -1,5 +1,7 @@
 #include "core/bindings.h"
 
+#include "macro/procedure.h"
+
 #include <cstring>
 #include <iterator>
 

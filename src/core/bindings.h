@@ -41,8 +41,6 @@ int set_key(KeyBinding* hook, const char* name);
 int bind_key(KeyCode code, CommandFn fn, Buffer* bp);
 KeyCode getckey(bool raw);
 
-// Runs a stored procedure's buffer as a macro; the macro issue fills it in.
-int run_procedure(Buffer* bp);
 
 // The command bound to ^XD and M-S; it has no name.
 int suspend_editor(bool f, int n);
