@@ -208,10 +208,10 @@ int dispatch_key(KeyCode c, bool f, int n) {
     core.this_command_flags = 0;
     int status = TRUE;
     Window* wp = curwp();
-    if ((bp->modes & (Mode::over | Mode::rep)) && wp->dot_offset < wp->dot_line->used) {
+    if ((bp->modes & (Mode::over | Mode::rep)) && wp->pos.dot_offset < wp->pos.dot_line->used) {
         int hardtab = ed->edit.hardtab;
-        while (n > 0 && wp->dot_offset < wp->dot_line->used && status == TRUE) {
-            bool keep_tab = (bp->modes & Mode::over) && wp->dot_line->at(wp->dot_offset) == '\t' && hardtab != 0 &&
+        while (n > 0 && wp->pos.dot_offset < wp->pos.dot_line->used && status == TRUE) {
+            bool keep_tab = (bp->modes & Mode::over) && wp->pos.dot_line->at(wp->pos.dot_offset) == '\t' && hardtab != 0 &&
                             current_column(false) % hardtab != hardtab - 1;
             if (!keep_tab) {
                 record_undo(UndoKind::CPOS, 0, 0);

@@ -26,7 +26,7 @@ void put_fill(char fill, int times, int& count) {
 int point_line_number(const Window* wp) {
     Buffer* bp = wp->buffer;
     int n = 1;
-    for (Line* lp = bp->header_line->next; lp != wp->dot_line && lp != bp->header_line; lp = lp->next) ++n;
+    for (Line* lp = bp->header_line->next; lp != wp->pos.dot_line && lp != bp->header_line; lp = lp->next) ++n;
     return n;
 }
 
@@ -79,13 +79,13 @@ void modeline(Window* wp) {
         std::snprintf(number, sizeof number, "{%d} ", bp->undo_count);
         put_text(number, count);
     }
-    if (wp->first_col > 0) {
-        std::snprintf(number, sizeof number, "[<%d]", wp->first_col);
+    if (wp->pos.first_col > 0) {
+        std::snprintf(number, sizeof number, "[<%d]", wp->pos.first_col);
         put_text(number, count);
     }
     if (d.posflag && current) {
         std::snprintf(number, sizeof number, "L:%d C:%d ", point_line_number(wp),
-                      offset_column(wp->dot_line, wp->dot_offset));
+                      offset_column(wp->pos.dot_line, wp->pos.dot_offset));
         put_text(number, count);
     }
     put_text("(", count);

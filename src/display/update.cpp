@@ -38,7 +38,7 @@ int rows_down_to(const Window* wp, const Line* lp, int limit) {
 // window, shifted left by shift columns beyond its horizontal scroll.
 void draw_row(const Window* wp, int row, Line* lp, int shift) {
     DisplayState& d = disp();
-    int origin = wp->first_col + shift;
+    int origin = wp->pos.first_col + shift;
     vt_move(row, -origin);
     d.tab_origin = origin;
     if (lp != nullptr && lp != wp->buffer->header_line) {
@@ -102,14 +102,14 @@ void draw_all_rows(Window* wp) {
 }
 
 void draw_point_row(const Window* wp) {
-    int n = rows_down_to(wp, wp->dot_line, text_rows(wp));
-    if (n >= 0) draw_row(wp, wp->top_row + n, wp->dot_line, 0);
+    int n = rows_down_to(wp, wp->pos.dot_line, text_rows(wp));
+    if (n >= 0) draw_row(wp, wp->top_row + n, wp->pos.dot_line, 0);
 }
 
 void reframe(Window* wp) {
     int r = text_rows(wp);
     Line* header = wp->buffer->header_line;
-    if ((wp->flags & Hint::force) == 0 && rows_down_to(wp, wp->dot_line, r) >= 0) return;
+    if ((wp->flags & Hint::force) == 0 && rows_down_to(wp, wp->pos.dot_line, r) >= 0) return;
 
     int t;
     if (disp().sscroll && (wp->flags & Hint::force) == 0) {
@@ -122,7 +122,7 @@ void reframe(Window* wp) {
             if (fwd != header) {
                 fwd = fwd->next;
                 moved = true;
-                if (fwd == wp->dot_line) {
+                if (fwd == wp->pos.dot_line) {
                     t = r - 1;
                     break;
                 }
@@ -130,7 +130,7 @@ void reframe(Window* wp) {
             if (back->prev != header) {
                 back = back->prev;
                 moved = true;
-                if (back == wp->dot_line) {
+                if (back == wp->pos.dot_line) {
                     t = 0;
                     break;
                 }
@@ -150,7 +150,7 @@ void reframe(Window* wp) {
         t = r / 2;
     }
 
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     while (t-- > 0 && lp->prev != header) lp = lp->prev;
     wp->top_line = lp;
     wp->flags |= Hint::hard;
@@ -161,8 +161,8 @@ void reframe(Window* wp) {
 void highlight_region(Window* wp) {
     int h = disp().hilight;
     if (h < 0 || h > 14) return;
-    Line* l1 = wp->mark_line[h];
-    Line* l2 = wp->mark_line[h + 1];
+    Line* l1 = wp->pos.mark_line[h];
+    Line* l2 = wp->pos.mark_line[h + 1];
     if (l1 == nullptr || l2 == nullptr) return;
 
     Line* header = wp->buffer->header_line;
@@ -196,8 +196,8 @@ void highlight_region(Window* wp) {
     int r = text_rows(wp);
     if ((row1 < 0 && row2 < 0) || (row1 >= r && row2 >= r)) return;
 
-    int col1 = offset_column(l1, wp->mark_offset[h]);
-    int col2 = offset_column(l2, wp->mark_offset[h + 1]);
+    int col1 = offset_column(l1, wp->pos.mark_offset[h]);
+    int col2 = offset_column(l2, wp->pos.mark_offset[h + 1]);
     if (row2 < row1 || (row2 == row1 && col2 < col1)) {
         std::swap(row1, row2);
         std::swap(col1, col2);
@@ -210,7 +210,7 @@ void highlight_region(Window* wp) {
         if (i >= row1 && i <= row2) {
             start = (i == row1) ? col1 : 0;
             end = (i == row2) ? col2 : (lp == header ? 0 : offset_column(lp, lp->used));
-            int shift = wp->first_col + ((v->flags & RowFlag::extended) ? disp().extended_shift : 0);
+            int shift = wp->pos.first_col + ((v->flags & RowFlag::extended) ? disp().extended_shift : 0);
             start -= shift;
             end -= shift;
         }
@@ -424,17 +424,17 @@ int update(bool force) {
     Window* wp = curwp();
     int cols = term().cols;
     int hjump = d.hjump > 0 ? d.hjump : 1;
-    int n = rows_down_to(wp, wp->dot_line, text_rows(wp));
+    int n = rows_down_to(wp, wp->pos.dot_line, text_rows(wp));
     d.point_row = wp->top_row + (n >= 0 ? n : 0);
-    d.point_col = offset_column(wp->dot_line, wp->dot_offset) - wp->first_col;
+    d.point_col = offset_column(wp->pos.dot_line, wp->pos.dot_offset) - wp->pos.first_col;
     if (d.point_col < 0) {
         while (d.point_col < 0) {
-            if (wp->first_col >= hjump) {
-                wp->first_col -= hjump;
+            if (wp->pos.first_col >= hjump) {
+                wp->pos.first_col -= hjump;
                 d.point_col += hjump;
             } else {
-                d.point_col += wp->first_col;
-                wp->first_col = 0;
+                d.point_col += wp->pos.first_col;
+                wp->pos.first_col = 0;
             }
         }
         wp->flags |= Hint::mode | Hint::hard;
@@ -443,7 +443,7 @@ int update(bool force) {
     if (d.hscroll) {
         while (d.point_col >= cols - 1) {
             d.point_col -= hjump;
-            wp->first_col += hjump;
+            wp->pos.first_col += hjump;
             wp->flags |= Hint::mode | Hint::hard;
         }
     } else if (d.point_col >= cols - 1) {
@@ -451,7 +451,7 @@ int update(bool force) {
         int size = t.scroll_size > 0 ? t.scroll_size : 1;
         d.extended_shift = d.point_col - ((d.point_col - cols) % size + t.scroll_margin) + 1;
         VideoLine* v = d.vscreen[d.point_row];
-        draw_row(wp, d.point_row, wp->dot_line, d.extended_shift);
+        draw_row(wp, d.point_row, wp->pos.dot_line, d.extended_shift);
         v->flags |= RowFlag::extended;
         v->text()[0] = '$';
     }

@@ -81,8 +81,8 @@ int opening_fence(int c) {
 
 bool only_blanks_before_point() {
     const Window* wp = curwp();
-    for (int i = 0; i < wp->dot_offset; ++i)
-        if (!is_blank(static_cast<unsigned char>(wp->dot_line->at(i)))) return false;
+    for (int i = 0; i < wp->pos.dot_offset; ++i)
+        if (!is_blank(static_cast<unsigned char>(wp->pos.dot_line->at(i)))) return false;
     return true;
 }
 
@@ -90,16 +90,16 @@ bool only_blanks_before_point() {
 
 int cinsert() {
     Window* wp = curwp();
-    while (wp->dot_offset > 0 && is_blank(static_cast<unsigned char>(wp->dot_line->at(wp->dot_offset - 1)))) {
+    while (wp->pos.dot_offset > 0 && is_blank(static_cast<unsigned char>(wp->pos.dot_line->at(wp->pos.dot_offset - 1)))) {
         int s = delete_previous_character(false, 1);
         if (s != TRUE) return s;
     }
-    bool after_brace = wp->dot_offset > 0 && wp->dot_line->at(wp->dot_offset - 1) == '{';
+    bool after_brace = wp->pos.dot_offset > 0 && wp->pos.dot_line->at(wp->pos.dot_offset - 1) == '{';
     if (line_split() != TRUE) return FALSE;
-    if (wp->dot_line->used != 0) return TRUE;
+    if (wp->pos.dot_line->used != 0) return TRUE;
 
     Line* header = curbp()->header_line;
-    Line* lp = wp->dot_line->prev;
+    Line* lp = wp->pos.dot_line->prev;
     while (lp != header && lp->used == 0) lp = lp->prev;
     char indent[128];
     int n = 0;
@@ -124,7 +124,7 @@ int insert_close_fence(int n, int c) {
     if (!only_blanks_before_point()) return linsert(n, c);
     Window* wp = curwp();
     Pos match;
-    if (!find_fence(Pos{wp->dot_line, wp->dot_offset}, open, c, false, nullptr, match)) return linsert(n, c);
+    if (!find_fence(Pos{wp->pos.dot_line, wp->pos.dot_offset}, open, c, false, nullptr, match)) return linsert(n, c);
 
     int first = 0;
     while (first < match.line->used && is_blank(static_cast<unsigned char>(match.line->at(first)))) ++first;
@@ -145,8 +145,8 @@ int insert_close_fence(int n, int c) {
 int insert_hash() {
     if (curbp()->modes & Mode::view) return refuse_view();
     Window* wp = curwp();
-    if (only_blanks_before_point() && wp->dot_offset > 0) {
-        int s = line_delete(-wp->dot_offset, false);
+    if (only_blanks_before_point() && wp->pos.dot_offset > 0) {
+        int s = line_delete(-wp->pos.dot_offset, false);
         if (s != TRUE) return s;
     }
     return linsert(1, '#');
@@ -157,17 +157,17 @@ int show_match(int c) {
     if (open == 0) return TRUE;
     update(false);
     Window* wp = curwp();
-    Line* dot_line = wp->dot_line;
-    int16_t dot_offset = wp->dot_offset;
+    Line* dot_line = wp->pos.dot_line;
+    int16_t dot_offset = wp->pos.dot_offset;
     if (dot_offset == 0) return TRUE;  // nothing was inserted before the point
     Pos match;
     if (find_fence(Pos{dot_line, dot_offset - 1}, open, c, false, wp->top_line, match)) {
-        wp->dot_line = match.line;
-        wp->dot_offset = static_cast<int16_t>(match.offset);
+        wp->pos.dot_line = match.line;
+        wp->pos.dot_offset = static_cast<int16_t>(match.offset);
         wp->flags |= Hint::move;
         for (int i = 0; i < term().fence_pause; ++i) update(false);
-        wp->dot_line = dot_line;
-        wp->dot_offset = dot_offset;
+        wp->pos.dot_line = dot_line;
+        wp->pos.dot_offset = dot_offset;
         wp->flags |= Hint::move;
     }
     return TRUE;
@@ -175,7 +175,7 @@ int show_match(int c) {
 
 int goto_matching_fence(bool, int) {
     Window* wp = curwp();
-    Pos here{wp->dot_line, wp->dot_offset};
+    Pos here{wp->pos.dot_line, wp->pos.dot_offset};
     int c = char_at(here);
     int open = 0, close = 0;
     bool forward = false;
@@ -195,8 +195,8 @@ int goto_matching_fence(bool, int) {
         term().beep();
         return FALSE;
     }
-    wp->dot_line = match.line;
-    wp->dot_offset = static_cast<int16_t>(match.offset);
+    wp->pos.dot_line = match.line;
+    wp->pos.dot_offset = static_cast<int16_t>(match.offset);
     wp->flags |= Hint::move;
     return TRUE;
 }

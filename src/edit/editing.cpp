@@ -56,9 +56,9 @@ int offset_column(Line* lp, int offset) {
 
 int current_column(bool leading_only) {
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     int col = 0;
-    for (int i = 0; i < wp->dot_offset; ++i) {
+    for (int i = 0; i < wp->pos.dot_offset; ++i) {
         int c = static_cast<unsigned char>(lp->at(i));
         if (leading_only && c != ' ' && c != '\t') break;
         col = advance_column(col, c);
@@ -68,11 +68,11 @@ int current_column(bool leading_only) {
 
 int move_to_column(int col) {
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     int c = 0;
     int i = 0;
     while (c < col && i < lp->used) c = advance_column(c, static_cast<unsigned char>(lp->at(i++)));
-    wp->dot_offset = static_cast<int16_t>(i);
+    wp->pos.dot_offset = static_cast<int16_t>(i);
     return c >= col ? TRUE : FALSE;
 }
 
@@ -85,13 +85,13 @@ long line_number(Buffer* bp, Line* lp) {
 int replace_char(int c) {
     if (in_view_mode()) return refuse_view();
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
-    if (wp->dot_offset >= lp->used) return FALSE;
+    Line* lp = wp->pos.dot_line;
+    if (wp->pos.dot_offset >= lp->used) return FALSE;
     // In place: the line keeps its length and its address, so a full line
     // takes a replacement too and no position anywhere moves. The entry is
     // made first, at the point, which is the character's position.
-    record_undo(UndoKind::REPC, 1, static_cast<unsigned char>(lp->at(wp->dot_offset)));
-    lp->at(wp->dot_offset) = static_cast<char>(c);
+    record_undo(UndoKind::REPC, 1, static_cast<unsigned char>(lp->at(wp->pos.dot_offset)));
+    lp->at(wp->pos.dot_offset) = static_cast<char>(c);
     line_changed(Hint::edit);
     return TRUE;
 }
@@ -156,7 +156,7 @@ int newline(bool, int n) {
     if (in_view_mode()) return refuse_view();
     if (n < 0) return FALSE;
     Buffer* bp = curbp();
-    if (n == 1 && (bp->modes & Mode::cmode) && curwp()->dot_line != bp->header_line) return cinsert();
+    if (n == 1 && (bp->modes & Mode::cmode) && curwp()->pos.dot_line != bp->header_line) return cinsert();
     if ((bp->modes & Mode::wrap) && ed->edit.fillcol > 0 && current_column(false) > ed->edit.fillcol &&
         (bp->modes & Mode::view) == 0)
         execute_hook(&ed->bindings.wraphook, false, 1);
@@ -172,7 +172,7 @@ int newline_and_indent(bool, int n) {
     if (n < 0) return FALSE;
     int hardtab = ed->edit.hardtab;
     while (n-- > 0) {
-        Line* lp = curwp()->dot_line;
+        Line* lp = curwp()->pos.dot_line;
         int indent = 0;
         for (int i = 0; i < lp->used; ++i) {
             char c = lp->at(i);
@@ -196,15 +196,15 @@ int delete_blank_lines(bool, int) {
     Window* wp = curwp();
     Line* header = curbp()->header_line;
     // At the end of the buffer the run, if any, is the one that ends the text.
-    Line* lp = wp->dot_line == header ? header->prev : wp->dot_line;
+    Line* lp = wp->pos.dot_line == header ? header->prev : wp->pos.dot_line;
     if (lp == header) return TRUE;
     if (lp->used == 0)
         while (lp->prev != header && lp->prev->used == 0) lp = lp->prev;
     long count = 0;
     for (Line* next = lp->next; next != header && next->used == 0; next = next->next) ++count;
     if (count == 0) return TRUE;
-    wp->dot_line = lp->next;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = lp->next;
+    wp->pos.dot_offset = 0;
     return line_delete(count, false);
 }
 
@@ -231,24 +231,24 @@ int kill_to_end_of_line(bool f, int n) {
     // The count is found before a new kill is started, so a kill that
     // cannot be made leaves the ring as it was.
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     Line* header = curbp()->header_line;
     long count;
     if (!f) {
-        count = lp->used - wp->dot_offset;
+        count = lp->used - wp->pos.dot_offset;
         if (count == 0) count = 1;
     } else if (n == 0) {
-        count = -wp->dot_offset;
+        count = -wp->pos.dot_offset;
     } else if (n > 0) {
         if (lp == header) return too_few_lines();
-        count = lp->used - wp->dot_offset + 1;
+        count = lp->used - wp->pos.dot_offset + 1;
         for (int i = 1; i < n; ++i) {
             lp = lp->next;
             if (lp == header) return too_few_lines();
             count += lp->used + 1;
         }
     } else {
-        count = wp->dot_offset;
+        count = wp->pos.dot_offset;
         for (long i = 0; i < -static_cast<long>(n); ++i) {
             lp = lp->prev;
             if (lp == header) return too_few_lines();
@@ -265,8 +265,8 @@ int kill_to_end_of_line(bool f, int n) {
 int transpose_characters(bool, int) {
     if (in_view_mode()) return refuse_view();
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
-    int16_t dot = wp->dot_offset;
+    Line* lp = wp->pos.dot_line;
+    int16_t dot = wp->pos.dot_offset;
     // At the end of a line the two characters before the point change
     // places, elsewhere the one before it and the one under it.
     int first = dot == lp->used ? dot - 2 : dot - 1;
@@ -275,11 +275,11 @@ int transpose_characters(bool, int) {
     int b = static_cast<unsigned char>(lp->at(first + 1));
     // Each replacement is recorded at its own character, and marks the
     // line changed.
-    wp->dot_offset = static_cast<int16_t>(first);
+    wp->pos.dot_offset = static_cast<int16_t>(first);
     int s = replace_char(b);
-    wp->dot_offset = static_cast<int16_t>(first + 1);
+    wp->pos.dot_offset = static_cast<int16_t>(first + 1);
     if (s == TRUE) s = replace_char(a);
-    wp->dot_offset = dot;
+    wp->pos.dot_offset = dot;
     return s;
 }
 
@@ -289,19 +289,19 @@ int buffer_position(bool, int) {
     Line* header = bp->header_line;
     long lines = 0, dot_line = 0, chars = 0, dot_char = 0;
     for (Line* lp = header->next; lp != header; lp = lp->next) {
-        if (lp == wp->dot_line) {
+        if (lp == wp->pos.dot_line) {
             dot_line = lines + 1;
-            dot_char = chars + wp->dot_offset;
+            dot_char = chars + wp->pos.dot_offset;
         }
         ++lines;
         chars += lp->used + 1;
     }
-    if (wp->dot_line == header) {
+    if (wp->pos.dot_line == header) {
         dot_line = lines + 1;
         dot_char = chars;
     }
-    Line* lp = wp->dot_line;
-    int here = wp->dot_offset < lp->used ? static_cast<unsigned char>(lp->at(wp->dot_offset)) : 13;
+    Line* lp = wp->pos.dot_line;
+    int here = wp->pos.dot_offset < lp->used ? static_cast<unsigned char>(lp->at(wp->pos.dot_offset)) : 13;
     int percent = chars > 0 ? static_cast<int>(dot_char * 100 / chars) : 0;
     write_message("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", dot_line, lines + 1, current_column(false),
                   offset_column(lp, lp->used), dot_char, chars, percent, here);

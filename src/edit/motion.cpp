@@ -13,13 +13,13 @@
 #include "window/window.h"
 
 int beginning_of_line(bool, int) {
-    curwp()->dot_offset = 0;
+    curwp()->pos.dot_offset = 0;
     return TRUE;
 }
 
 int end_of_line(bool, int) {
     Window* wp = curwp();
-    wp->dot_offset = wp->dot_line->used;
+    wp->pos.dot_offset = wp->pos.dot_line->used;
     return TRUE;
 }
 
@@ -27,13 +27,13 @@ int forward_character(bool f, int n) {
     if (n < 0) return backward_character(f, -n);
     Window* wp = curwp();
     while (n-- > 0) {
-        if (wp->dot_offset == wp->dot_line->used) {
-            if (wp->dot_line == curbp()->header_line) return FALSE;
-            wp->dot_line = wp->dot_line->next;
-            wp->dot_offset = 0;
+        if (wp->pos.dot_offset == wp->pos.dot_line->used) {
+            if (wp->pos.dot_line == curbp()->header_line) return FALSE;
+            wp->pos.dot_line = wp->pos.dot_line->next;
+            wp->pos.dot_offset = 0;
             wp->flags |= Hint::move;
         } else {
-            wp->dot_offset++;
+            wp->pos.dot_offset++;
         }
     }
     return TRUE;
@@ -43,14 +43,14 @@ int backward_character(bool f, int n) {
     if (n < 0) return forward_character(f, -n);
     Window* wp = curwp();
     while (n-- > 0) {
-        if (wp->dot_offset == 0) {
-            Line* prev = wp->dot_line->prev;
+        if (wp->pos.dot_offset == 0) {
+            Line* prev = wp->pos.dot_line->prev;
             if (prev == curbp()->header_line) return FALSE;
-            wp->dot_line = prev;
-            wp->dot_offset = prev->used;
+            wp->pos.dot_line = prev;
+            wp->pos.dot_offset = prev->used;
             wp->flags |= Hint::move;
         } else {
-            wp->dot_offset--;
+            wp->pos.dot_offset--;
         }
     }
     return TRUE;
@@ -58,16 +58,16 @@ int backward_character(bool f, int n) {
 
 int beginning_of_file(bool, int) {
     Window* wp = curwp();
-    wp->dot_line = curbp()->header_line->next;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = curbp()->header_line->next;
+    wp->pos.dot_offset = 0;
     wp->flags |= Hint::move;
     return TRUE;
 }
 
 int end_of_file(bool, int) {
     Window* wp = curwp();
-    wp->dot_line = curbp()->header_line;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = curbp()->header_line;
+    wp->pos.dot_offset = 0;
     wp->flags |= Hint::move;
     return TRUE;
 }
@@ -87,12 +87,12 @@ int next_line(bool f, int n) {
     if (n < 0) return previous_line(f, -n);
     Window* wp = curwp();
     Line* header = curbp()->header_line;
-    if (wp->dot_line == header) return FALSE;
+    if (wp->pos.dot_line == header) return FALSE;
     take_goal_column();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     while (n-- > 0 && lp != header) lp = lp->next;
-    wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(goal_offset(lp));
+    wp->pos.dot_line = lp;
+    wp->pos.dot_offset = static_cast<int16_t>(goal_offset(lp));
     wp->flags |= Hint::move;
     return TRUE;
 }
@@ -101,12 +101,12 @@ int previous_line(bool f, int n) {
     if (n < 0) return next_line(f, -n);
     Window* wp = curwp();
     Line* header = curbp()->header_line;
-    if (wp->dot_line->prev == header) return FALSE;
+    if (wp->pos.dot_line->prev == header) return FALSE;
     take_goal_column();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     while (n-- > 0 && lp->prev != header) lp = lp->prev;
-    wp->dot_line = lp;
-    wp->dot_offset = static_cast<int16_t>(goal_offset(lp));
+    wp->pos.dot_line = lp;
+    wp->pos.dot_offset = static_cast<int16_t>(goal_offset(lp));
     wp->flags |= Hint::move;
     return TRUE;
 }
@@ -137,8 +137,8 @@ int goto_line(bool f, int n) {
 int goto_line_number(int n) {
     if (n <= 0) return FALSE;
     Window* wp = curwp();
-    wp->dot_line = curbp()->header_line->next;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = curbp()->header_line->next;
+    wp->pos.dot_offset = 0;
     return next_line(true, n - 1);
 }
 
@@ -180,14 +180,14 @@ int next_paragraph(bool f, int n) {
     while (n-- > 0) {
         forward_to_word();
         bool on_word = in_word();
-        wp->dot_offset = 0;
-        if (on_word) wp->dot_line = wp->dot_line->next;
-        while (wp->dot_line != header && wp->dot_line->used != 0) {
-            if (starts_with_one_of(wp->dot_line, m.paralead) || starts_with_one_of(wp->dot_line, m.fmtlead)) break;
-            wp->dot_line = wp->dot_line->next;
+        wp->pos.dot_offset = 0;
+        if (on_word) wp->pos.dot_line = wp->pos.dot_line->next;
+        while (wp->pos.dot_line != header && wp->pos.dot_line->used != 0) {
+            if (starts_with_one_of(wp->pos.dot_line, m.paralead) || starts_with_one_of(wp->pos.dot_line, m.fmtlead)) break;
+            wp->pos.dot_line = wp->pos.dot_line->next;
         }
         backward_to_word();
-        wp->dot_offset = wp->dot_line->used;
+        wp->pos.dot_offset = wp->pos.dot_line->used;
     }
     wp->flags |= Hint::move;
     return TRUE;
@@ -203,18 +203,18 @@ int previous_paragraph(bool f, int n) {
         // paragraph the search starts in the text above it.
         int last_step = backward_character(false, 1);
         if (last_step == TRUE) last_step = backward_to_word();
-        wp->dot_offset = 0;
+        wp->pos.dot_offset = 0;
         bool forward = true;
-        if (wp->dot_line->prev != header && wp->dot_line->used != 0) {
+        if (wp->pos.dot_line->prev != header && wp->pos.dot_line->used != 0) {
             for (;;) {
-                Line* lp = wp->dot_line;
+                Line* lp = wp->pos.dot_line;
                 if (starts_with_one_of(lp, m.paralead) || starts_with_one_of(lp->prev, m.fmtlead)) break;
-                wp->dot_line = lp->prev;
-                if (wp->dot_line->prev == header) {
+                wp->pos.dot_line = lp->prev;
+                if (wp->pos.dot_line->prev == header) {
                     forward = last_step == TRUE;
                     break;
                 }
-                if (wp->dot_line->used == 0) break;
+                if (wp->pos.dot_line->used == 0) break;
             }
         }
         if (forward) forward_to_word();
@@ -233,8 +233,8 @@ int page_lines(const Window* wp) {
 
 void show_from(Window* wp, Line* lp) {
     wp->top_line = lp;
-    wp->dot_line = lp;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = lp;
+    wp->pos.dot_offset = 0;
     wp->flags |= Hint::hard;
 }
 
@@ -277,8 +277,8 @@ int mark_number(bool f, int n) {
 int set_mark(bool f, int n) {
     Window* wp = curwp();
     int m = mark_number(f, n);
-    wp->mark_line[m] = wp->dot_line;
-    wp->mark_offset[m] = wp->dot_offset;
+    wp->pos.mark_line[m] = wp->pos.dot_line;
+    wp->pos.mark_offset[m] = wp->pos.dot_offset;
     write_message("[Mark %d set]", m);
     return TRUE;
 }
@@ -286,8 +286,8 @@ int set_mark(bool f, int n) {
 int remove_mark(bool f, int n) {
     Window* wp = curwp();
     int m = mark_number(f, n);
-    wp->mark_line[m] = nullptr;
-    wp->mark_offset[m] = 0;
+    wp->pos.mark_line[m] = nullptr;
+    wp->pos.mark_offset[m] = 0;
     write_message("[Mark %d removed]", m);
     return TRUE;
 }
@@ -295,16 +295,16 @@ int remove_mark(bool f, int n) {
 int exchange_point_and_mark(bool f, int n) {
     Window* wp = curwp();
     int m = mark_number(f, n);
-    if (wp->mark_line[m] == nullptr) {
+    if (wp->pos.mark_line[m] == nullptr) {
         write_message("No mark %d in this window", m);
         return FALSE;
     }
-    Line* lp = wp->dot_line;
-    int16_t offset = wp->dot_offset;
-    wp->dot_line = wp->mark_line[m];
-    wp->dot_offset = wp->mark_offset[m];
-    wp->mark_line[m] = lp;
-    wp->mark_offset[m] = offset;
+    Line* lp = wp->pos.dot_line;
+    int16_t offset = wp->pos.dot_offset;
+    wp->pos.dot_line = wp->pos.mark_line[m];
+    wp->pos.dot_offset = wp->pos.mark_offset[m];
+    wp->pos.mark_line[m] = lp;
+    wp->pos.mark_offset[m] = offset;
     wp->flags |= Hint::move;
     return TRUE;
 }
@@ -312,12 +312,12 @@ int exchange_point_and_mark(bool f, int n) {
 int goto_mark(bool f, int n) {
     Window* wp = curwp();
     int m = mark_number(f, n);
-    if (wp->mark_line[m] == nullptr) {
+    if (wp->pos.mark_line[m] == nullptr) {
         write_message("No mark %d in this window", m);
         return FALSE;
     }
-    wp->dot_line = wp->mark_line[m];
-    wp->dot_offset = wp->mark_offset[m];
+    wp->pos.dot_line = wp->pos.mark_line[m];
+    wp->pos.dot_offset = wp->pos.mark_offset[m];
     wp->flags |= Hint::move;
     return TRUE;
 }

@@ -43,14 +43,14 @@ void for_each_region_char(const Region& r, long limit, Fn fn) {
 
 int get_region(Region* r) {
     Window* wp = curwp();
-    Line* mark = wp->mark_line[0];
+    Line* mark = wp->pos.mark_line[0];
     if (mark == nullptr) {
         write_message("No mark set in this window");
         return FALSE;
     }
-    Line* dot = wp->dot_line;
-    int dot_offset = wp->dot_offset;
-    int mark_offset = wp->mark_offset[0];
+    Line* dot = wp->pos.dot_line;
+    int dot_offset = wp->pos.dot_offset;
+    int mark_offset = wp->pos.mark_offset[0];
     if (mark == dot) {
         r->line = dot;
         r->offset = static_cast<int16_t>(dot_offset < mark_offset ? dot_offset : mark_offset);
@@ -95,8 +95,8 @@ int region_lines() {
     Region r;
     if (get_region(&r) != TRUE) return 0;
     Window* wp = curwp();
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    wp->pos.dot_line = r.line;
+    wp->pos.dot_offset = r.offset;
     long size = static_cast<long>(r.size) + r.offset;
     Line* header = curbp()->header_line;
     int count = 0;
@@ -131,8 +131,8 @@ int kill_region(bool, int) {
     start_kill();
     record_undo(UndoKind::CPOS, 0, 0);
     Window* wp = curwp();
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    wp->pos.dot_line = r.line;
+    wp->pos.dot_offset = r.offset;
     return line_delete(r.size, true);
 }
 
@@ -160,26 +160,26 @@ int case_region(bool upper) {
     line_changed(Hint::hard);
     // Replacements are made in place, so the point's line stays where it is.
     Window* wp = curwp();
-    Line* dot_line = wp->dot_line;
-    int16_t dot_offset = wp->dot_offset;
-    wp->dot_line = r.line;
-    wp->dot_offset = r.offset;
+    Line* dot_line = wp->pos.dot_line;
+    int16_t dot_offset = wp->pos.dot_offset;
+    wp->pos.dot_line = r.line;
+    wp->pos.dot_offset = r.offset;
     for (long i = 0; i < r.size; ++i) {
-        Line* lp = wp->dot_line;
-        if (wp->dot_offset == lp->used) {
-            wp->dot_line = lp->next;
-            wp->dot_offset = 0;
+        Line* lp = wp->pos.dot_line;
+        if (wp->pos.dot_offset == lp->used) {
+            wp->pos.dot_line = lp->next;
+            wp->pos.dot_offset = 0;
             continue;
         }
-        int c = static_cast<unsigned char>(lp->at(wp->dot_offset));
+        int c = static_cast<unsigned char>(lp->at(wp->pos.dot_offset));
         if (upper ? is_lower(c) : is_upper(c)) {
             s = replace_char(upper ? to_upper(c) : to_lower(c));
             if (s != TRUE) break;
         }
-        wp->dot_offset++;
+        wp->pos.dot_offset++;
     }
-    wp->dot_line = dot_line;
-    wp->dot_offset = dot_offset;
+    wp->pos.dot_line = dot_line;
+    wp->pos.dot_offset = dot_offset;
     return s;
 }
 
@@ -219,8 +219,8 @@ int narrow_to_region(bool, int) {
     if (s != TRUE) return s;
 
     Line* first = r.line;
-    wp->dot_line = first;
-    wp->dot_offset = 0;
+    wp->pos.dot_line = first;
+    wp->pos.dot_offset = 0;
     long size = static_cast<long>(r.size) + r.offset;
     if (size <= first->used) {
         write_message("%%Must narrow at least 1 full line");
@@ -239,8 +239,8 @@ int narrow_to_region(bool, int) {
     // The narrowed part ends before the line the region ends in, so a
     // region ending inside a line leaves that line out.
     forward_character(false, static_cast<int>(size));
-    wp->dot_offset = 0;
-    Line* below = wp->dot_line;
+    wp->pos.dot_offset = 0;
+    Line* below = wp->pos.dot_line;
     if (below != header) {
         bp->narrow_below = below;
         Line* last = header->prev;
@@ -253,12 +253,10 @@ int narrow_to_region(bool, int) {
 
     for_buffer_windows(bp, [&](Window* w) {
         w->top_line = first;
-        w->dot_line = first;
-        w->dot_offset = 0;
-        for (int i = 0; i < kMarkCount; ++i) {
-            w->mark_line[i] = first;
-            w->mark_offset[i] = 0;
-        }
+        w->pos.for_each([&](Line*& line, int16_t& offset, bool) {
+            line = first;
+            offset = 0;
+        });
     });
     bp->flags |= BufferFlag::narrowed;
     write_message("[Buffer is narrowed]");
@@ -283,16 +281,11 @@ int widen_from_region(bool, int) {
     }
     if (bp->narrow_below != nullptr) {
         Line* below = bp->narrow_below;
-        if (wp->dot_line == header) {
-            wp->dot_line = below;
-            wp->dot_offset = 0;
-        }
-        for (int i = 0; i < kMarkCount; ++i) {
-            if (wp->mark_line[i] == header) {
-                wp->mark_line[i] = below;
-                wp->mark_offset[i] = 0;
-            }
-        }
+        wp->pos.for_each([&](Line*& line, int16_t& offset, bool) {
+            if (line != header) return;
+            line = below;
+            offset = 0;
+        });
         Line* last = chain_end(below);
         Line* above = header->prev;
         above->next = below;
@@ -317,26 +310,26 @@ int for_each_region_line(int (*fn)(int count), int count) {
     Window* wp = curwp();
     int s = TRUE;
     while (lines-- > 0) {
-        wp->dot_offset = 0;
+        wp->pos.dot_offset = 0;
         s = fn(count);
         if (s != TRUE) break;
         next_line(false, 1);
     }
-    wp->dot_offset = 0;
+    wp->pos.dot_offset = 0;
     ed->core.this_command_flags &= ~CommandFlag::line_motion;
     line_changed(Hint::edit);
     return s;
 }
 
 int indent_line(int tabs) {
-    Line* lp = curwp()->dot_line;
+    Line* lp = curwp()->pos.dot_line;
     if ((curbp()->modes & Mode::cmode) && lp->used > 0 && lp->at(0) == '#') return TRUE;
     return linsert(tabs, '\t');
 }
 
 int undent_line(int tabs) {
     for (int i = 0; i < tabs; ++i) {
-        Line* lp = curwp()->dot_line;
+        Line* lp = curwp()->pos.dot_line;
         if (lp->used == 0 || lp->at(0) != '\t') break;
         int s = line_delete(1, false);
         if (s != TRUE) return s;

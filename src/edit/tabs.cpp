@@ -31,22 +31,22 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // after the tab stays in front of its character.
 int expand_tab_at_point(int col) {
     Window* wp = curwp();
-    int16_t at = wp->dot_offset;
+    int16_t at = wp->pos.dot_offset;
     int hardtab = ed->edit.hardtab;
     int s = linsert(hardtab - col % hardtab - 1, ' ');
     if (s != TRUE) return s;
     // The point is on the tab again, after the spaces just inserted.
     s = replace_char(' ');
-    wp->dot_offset = at;
+    wp->pos.dot_offset = at;
     return s;
 }
 
 // Tab stops by offset: every tab before has become spaces already.
 int detab_line() {
     Window* wp = curwp();
-    for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset) {
-        if (wp->dot_line->at(wp->dot_offset) != '\t') continue;
-        int s = expand_tab_at_point(wp->dot_offset);
+    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used; ++wp->pos.dot_offset) {
+        if (wp->pos.dot_line->at(wp->pos.dot_offset) != '\t') continue;
+        int s = expand_tab_at_point(wp->pos.dot_offset);
         if (s != TRUE) return s;
     }
     return TRUE;
@@ -59,18 +59,18 @@ int entab_line() {
     int start = -1;  // column where the open run of blanks began
     // A run that reaches a tab stop only at the end of the line is left
     // as it is: the line end is checked first.
-    for (wp->dot_offset = 0; wp->dot_offset < wp->dot_line->used; ++wp->dot_offset, ++c) {
+    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used; ++wp->pos.dot_offset, ++c) {
         if (start >= 0 && c == (start / hardtab + 1) * hardtab) {
             if (c - start > 1) {
                 // The line gets shorter, so the tab cannot fail to go in.
-                wp->dot_offset = static_cast<int16_t>(wp->dot_offset - (c - start));
+                wp->pos.dot_offset = static_cast<int16_t>(wp->pos.dot_offset - (c - start));
                 int s = line_delete(c - start, false);
                 if (s == TRUE) s = linsert(1, '\t');
                 if (s != TRUE) return s;
             }
             start = -1;
         }
-        char ch = wp->dot_line->at(wp->dot_offset);
+        char ch = wp->pos.dot_line->at(wp->pos.dot_offset);
         if (ch == '\t') {
             // By column: after a run became one tab the offsets are behind.
             int s = expand_tab_at_point(c);
@@ -89,14 +89,14 @@ int entab_line() {
 // replays positions, still finds the text the older entries describe.
 int trim_line() {
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
+    Line* lp = wp->pos.dot_line;
     int end = lp->used;
-    while (end > wp->dot_offset && is_blank(lp->at(end - 1))) --end;
+    while (end > wp->pos.dot_offset && is_blank(lp->at(end - 1))) --end;
     if (end == lp->used) return TRUE;
-    int16_t dot = wp->dot_offset;
-    wp->dot_offset = static_cast<int16_t>(end);
+    int16_t dot = wp->pos.dot_offset;
+    wp->pos.dot_offset = static_cast<int16_t>(end);
     int s = line_delete(lp->used - end, false);
-    wp->dot_offset = dot;
+    wp->pos.dot_offset = dot;
     return s;
 }
 
@@ -114,7 +114,7 @@ int for_region_lines(bool f, int n, int (*fn)()) {
         int moved = step > 0 ? next_line(false, 1) : previous_line(false, 1);
         if (moved != TRUE) break;
     }
-    curwp()->dot_offset = 0;
+    curwp()->pos.dot_offset = 0;
     ed->core.this_command_flags &= ~CommandFlag::line_motion;
     line_changed(Hint::edit);
     return s;

@@ -16,8 +16,8 @@ bool is_word_char(int c) {
 
 bool in_word() {
     const Window* wp = curwp();
-    if (wp->dot_offset >= wp->dot_line->used) return false;
-    return is_word_char(static_cast<unsigned char>(wp->dot_line->at(wp->dot_offset)));
+    if (wp->pos.dot_offset >= wp->pos.dot_line->used) return false;
+    return is_word_char(static_cast<unsigned char>(wp->pos.dot_line->at(wp->pos.dot_offset)));
 }
 
 void set_word_chars(const char* text) {

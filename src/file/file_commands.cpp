@@ -186,12 +186,8 @@ int readin(const char* file_name) {
     Line* first = bp->header_line->next;
     for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) {
         if (wp->buffer != bp) continue;
-        wp->top_line = wp->dot_line = first;
-        wp->dot_offset = 0;
-        for (int i = 0; i < kMarkCount; ++i) {
-            wp->mark_line[i] = nullptr;
-            wp->mark_offset[i] = 0;
-        }
+        wp->top_line = first;
+        wp->pos.reset(first);
         wp->flags |= Hint::mode | Hint::hard;
     }
     return (r.status == FileStatus::not_found || r.status == FileStatus::error) ? FALSE : TRUE;
@@ -216,7 +212,7 @@ int ifile(const char* file_name) {
         return s;
     }
 
-    Line* held = wp->dot_line;  // the line that held point stays below the new lines
+    Line* held = wp->pos.dot_line;  // the line that held point stays below the new lines
     Line* after = held->prev;
     ReadResult r = read_lines(after);
     close_file();
@@ -226,18 +222,12 @@ int ifile(const char* file_name) {
     free_undos(bp);
 
     wp->flags |= Hint::mode | Hint::hard;
-    wp->dot_line = held;
-    wp->dot_offset = 0;
-    // Marks on the line that held point go to its start, where point is.
-    for (int i = 0; i < kMarkCount; ++i)
-        if (wp->mark_line[i] == held) wp->mark_offset[i] = 0;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < kMarkCount; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_col = wp->first_col;
+    // The point and the marks on the line that held it go to its start.
+    wp->pos.dot_line = held;
+    wp->pos.for_each([&](Line*& line, int16_t& offset, bool) {
+        if (line == held) offset = 0;
+    });
+    bp->pos = wp->pos;
     return r.status == FileStatus::error ? FALSE : TRUE;
 }
 
@@ -248,7 +238,7 @@ int getfile(const char* file_name) {
         if ((bp->flags & BufferFlag::invisible) || std::strcmp(bp->file_name, fname) != 0) continue;
         switch_buffer(bp);
         Window* wp = curwp();
-        Line* lp = wp->dot_line;
+        Line* lp = wp->pos.dot_line;
         for (int i = wp->rows / 2; i > 0 && lp->prev != bp->header_line; --i) lp = lp->prev;
         wp->top_line = lp;
         wp->flags |= Hint::mode | Hint::hard;
@@ -301,14 +291,14 @@ int insert_file(bool, int) {
     char fname[kFileNameSize];
     if (!ask_file_name("Insert file", fname)) return FALSE;
     bool yankflag = ed->kill.yankflag;
-    Line* held = curwp()->dot_line;
+    Line* held = curwp()->pos.dot_line;
     Line* before = held->prev;
     int s = ifile(fname);
     // Only an insertion moves the point: a file that could not be read
     // leaves it where it was.
     if (yankflag && (s == TRUE || before->next != held)) {
-        curwp()->dot_line = before->next;
-        curwp()->dot_offset = 0;
+        curwp()->pos.dot_line = before->next;
+        curwp()->pos.dot_offset = 0;
     }
     return s;
 }

@@ -28,26 +28,6 @@ void copy_name(char* dest, const char* src, size_t size) {
     dest[size - 1] = '\0';
 }
 
-void copy_positions_to_window(Window* wp, const Buffer* bp) {
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
-    for (int i = 0; i < kMarkCount; ++i) {
-        wp->mark_line[i] = bp->mark_line[i];
-        wp->mark_offset[i] = bp->mark_offset[i];
-    }
-    wp->first_col = bp->first_col;
-}
-
-void copy_positions_between_windows(Window* to, const Window* from) {
-    to->dot_line = from->dot_line;
-    to->dot_offset = from->dot_offset;
-    for (int i = 0; i < kMarkCount; ++i) {
-        to->mark_line[i] = from->mark_line[i];
-        to->mark_offset[i] = from->mark_offset[i];
-    }
-    to->first_col = from->first_col;
-}
-
 void release_text_lines(Buffer* bp) {
     Line* header = bp->header_line;
     for (Line* lp = header->next; lp != header;) {
@@ -105,7 +85,7 @@ Buffer* find_buffer(const char* name, bool create, uint8_t flags) {
     bp->active = 1;
     header->next = header->prev = header;
     bp->header_line = header;
-    bp->dot_line = header;
+    bp->pos.dot_line = header;
     bp->flags = flags;
     bp->modes = ts.gmode;
     bp->param_count = -1;
@@ -117,16 +97,7 @@ int switch_buffer(Buffer* bp) {
     execute_hook(&ed->bindings.exbhook, false, 1);
 
     Window* wp = curwp();
-    Buffer* old = curbp();
-    if (--old->window_count == 0) {
-        old->dot_line = wp->dot_line;
-        old->dot_offset = wp->dot_offset;
-        for (int i = 0; i < kMarkCount; ++i) {
-            old->mark_line[i] = wp->mark_line[i];
-            old->mark_offset[i] = wp->mark_offset[i];
-        }
-        old->first_col = wp->first_col;
-    }
+    window_release_buffer(wp);
 
     ed->text.use_counter++;
     ed->text.current_buffer = bp;
@@ -136,28 +107,13 @@ int switch_buffer(Buffer* bp) {
         // The reader's own status is reported by the reader.
         readin(bp->file_name);
         bp->active = 1;
-        bp->dot_line = bp->header_line->next;
-        bp->dot_offset = 0;
+        bp->pos.dot_line = bp->header_line->next;
+        bp->pos.dot_offset = 0;
     }
 
-    wp->buffer = bp;
+    window_attach_buffer(wp, bp);
     wp->top_line = bp->header_line;
     wp->flags |= Hint::force | Hint::hard | Hint::mode;
-
-    if (++bp->window_count == 1) {
-        copy_positions_to_window(wp, bp);
-    } else {
-        // Take the point of a window that already shows the buffer; a match
-        // on a later screen overrides one on an earlier screen.
-        for (Screen* sp = first_screen(); sp != nullptr; sp = sp->next) {
-            for (Window* other = screen_windows(sp); other != nullptr; other = other->next) {
-                if (other != wp && other->buffer == bp) {
-                    copy_positions_between_windows(wp, other);
-                    break;
-                }
-            }
-        }
-    }
 
     execute_hook(&ed->bindings.bufhook, false, 1);
     return TRUE;
@@ -182,13 +138,8 @@ int clear_buffer(Buffer* bp) {
     Line* header = bp->header_line;
     while (header->next != header) line_free(header->next);
     release_narrowed_lines(bp);
-    bp->dot_line = header;
-    bp->dot_offset = 0;
-    for (int i = 0; i < kMarkCount; ++i) {
-        bp->mark_line[i] = nullptr;
-        bp->mark_offset[i] = 0;
-    }
-    bp->first_col = 0;
+    bp->pos.reset(header);
+    bp->pos.first_col = 0;
     free_undos(bp);
     return TRUE;
 }

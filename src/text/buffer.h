@@ -4,12 +4,12 @@
 #include <cstdint>
 
 #include "core/status.h"
+#include "text/positions.h"
 
 struct Line;
 struct UndoRecord;
 struct ParamName;
 
-constexpr int kMarkCount = 16;
 constexpr int kBufferNameMax = 127;   // characters in a buffer name
 constexpr int kFileNameSize = 256;
 constexpr int kCryptKeySize = 128;
@@ -42,11 +42,7 @@ extern const char kModeLetters[];  // "WCSEVOMYARB"
 
 struct Buffer {
     Buffer* next;
-    Line* dot_line;  // saved point, valid while no window shows the buffer
-    int16_t dot_offset;
-    Line* mark_line[kMarkCount];
-    int16_t mark_offset[kMarkCount];
-    int32_t first_col;   // saved horizontal scroll
+    Positions pos;       // saved point, marks and scroll, valid while no window shows the buffer
     Line* header_line;   // the empty sentinel closing the ring
     Line* narrow_above;  // lines hidden above a narrowed region
     Line* narrow_below;  // lines hidden below a narrowed region

@@ -98,8 +98,8 @@ int yank(bool, int n) {
     if (kill_slot_empty(s)) return TRUE;
 
     Window* wp = curwp();
-    Line* before = wp->dot_line->prev;
-    int offset = wp->dot_offset;
+    Line* before = wp->pos.dot_line->prev;
+    int offset = wp->pos.dot_offset;
     while (n-- > 0) {
         k.yank_length = 0;
         kill_slot_for_each(s, [&](int c) {
@@ -109,8 +109,8 @@ int yank(bool, int n) {
         });
     }
     if (k.yankflag) {
-        wp->dot_line = before->next;
-        wp->dot_offset = static_cast<int16_t>(offset);
+        wp->pos.dot_line = before->next;
+        wp->pos.dot_offset = static_cast<int16_t>(offset);
         wp->flags |= Hint::move;
     }
     ed->core.this_command_flags |= CommandFlag::yank;

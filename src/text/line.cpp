@@ -54,22 +54,27 @@ void unlink(Line* lp) {
 
 // Every position after the removal of [s, s + k) from lp.
 void fix_after_removal(Line* lp, int s, int k) {
-    auto fix = [&](Line* line, int16_t& offset) {
+    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
         if (line != lp || offset < s) return;
         offset = static_cast<int16_t>(offset < s + k ? s : offset - k);
-    };
-    for_each_window([&](Window* wp) {
-        fix(wp->dot_line, wp->dot_offset);
-        for (int i = 0; i < kMarkCount; ++i) fix(wp->mark_line[i], wp->mark_offset[i]);
+    });
+}
+
+// Every position on from moves to to, its offset grown by shift.
+void move_positions(const Line* from, Line* to, int shift) {
+    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+        if (line != from) return;
+        line = to;
+        offset = static_cast<int16_t>(offset + shift);
     });
 }
 
 int delete_forward(long n, bool kill) {
     Window* wp = curwp();
     while (n > 0) {
-        Line* lp = wp->dot_line;
+        Line* lp = wp->pos.dot_line;
         if (lp == curbp()->header_line) return FALSE;  // end of buffer
-        int offset = wp->dot_offset;
+        int offset = wp->pos.dot_offset;
         int chunk = static_cast<int>(n < lp->used - offset ? n : lp->used - offset);
         if (chunk == 0) {
             // The break after a non-empty last line is the end of the file,
@@ -103,13 +108,13 @@ int delete_forward(long n, bool kill) {
 int delete_backward(long n, bool kill) {
     Window* wp = curwp();
     while (n < 0) {
-        Line* lp = wp->dot_line;
-        int offset = wp->dot_offset;
+        Line* lp = wp->pos.dot_line;
+        int offset = wp->pos.dot_offset;
         if (offset == 0 && lp->prev == curbp()->header_line) return FALSE;  // start of buffer
         int chunk = static_cast<int>(-n < offset ? -n : offset);
         if (chunk == 0) {
             backward_character(false, 1);
-            Line* prev = wp->dot_line;
+            Line* prev = wp->pos.dot_line;
             if (prev->next == curbp()->header_line && prev->used != 0) {
                 // Backing over the end of the file: the break after the last
                 // line stays, and the kill gets no line break for it.
@@ -118,8 +123,8 @@ int delete_backward(long n, bool kill) {
             }
             if (line_join() != TRUE) {
                 // Nothing was removed: the point goes back where it was.
-                wp->dot_line = lp;
-                wp->dot_offset = 0;
+                wp->pos.dot_line = lp;
+                wp->pos.dot_offset = 0;
                 return FALSE;
             }
             line_changed(Hint::hard);
@@ -135,13 +140,13 @@ int delete_backward(long n, bool kill) {
         }
         if (ed->undo.undoflag) {
             // The entry's position is where the deleted text began.
-            wp->dot_offset = static_cast<int16_t>(start);
+            wp->pos.dot_offset = static_cast<int16_t>(start);
             record_undo_text(UndoKind::DSTR, chunk, lp->text() + start);
-            wp->dot_offset = static_cast<int16_t>(offset);
+            wp->pos.dot_offset = static_cast<int16_t>(offset);
         }
         std::memmove(lp->text() + start, lp->text() + offset, lp->used - offset);
         lp->used = static_cast<int16_t>(lp->used - chunk);
-        wp->dot_offset = static_cast<int16_t>(start);
+        wp->pos.dot_offset = static_cast<int16_t>(start);
         n += chunk;
         fix_after_removal(lp, start, chunk);
     }
@@ -171,32 +176,12 @@ void line_release(Line* lp) {
 
 void line_free(Line* lp) {
     Line* next = lp->next;
-    for_each_window([&](Window* wp) {
-        if (wp->top_line == lp) wp->top_line = next;
-        if (wp->dot_line == lp) {
-            wp->dot_line = next;
-            wp->dot_offset = 0;
-        }
-        for (int i = 0; i < kMarkCount; ++i) {
-            if (wp->mark_line[i] == lp) {
-                wp->mark_line[i] = next;
-                wp->mark_offset[i] = 0;
-            }
-        }
+    move_top_lines(lp, next);
+    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+        if (line != lp) return;
+        line = next;
+        offset = 0;
     });
-    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
-        if (bp->window_count != 0) continue;
-        if (bp->dot_line == lp) {
-            bp->dot_line = next;
-            bp->dot_offset = 0;
-        }
-        for (int i = 0; i < kMarkCount; ++i) {
-            if (bp->mark_line[i] == lp) {
-                bp->mark_line[i] = next;
-                bp->mark_offset[i] = 0;
-            }
-        }
-    }
     unlink(lp);
     line_release(lp);
 }
@@ -219,8 +204,8 @@ int linsert(int n, int c) {
     if (n < 0) return FALSE;
 
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
-    int d = wp->dot_offset;
+    Line* lp = wp->pos.dot_line;
+    int d = wp->pos.dot_offset;
 
     if (lp == curbp()->header_line) {
         if (d != 0) {
@@ -236,8 +221,8 @@ int linsert(int n, int c) {
         std::memset(np->text(), c, static_cast<size_t>(n));
         bool was_empty = lp->next == lp;
         link_before(lp, np);
-        wp->dot_line = np;
-        wp->dot_offset = static_cast<int16_t>(n);
+        wp->pos.dot_line = np;
+        wp->pos.dot_offset = static_cast<int16_t>(n);
         if (was_empty) {
             // The first line of the buffer: other windows on it showed only
             // the end of the buffer, and would go on showing nothing.
@@ -271,19 +256,13 @@ int linsert(int n, int c) {
     }
     std::memset(np->text() + d, c, static_cast<size_t>(n));
 
-    Window* current = wp;
-    for_each_window([&](Window* w) {
-        if (w->top_line == lp) w->top_line = np;
-        if (w->dot_line == lp) {
-            w->dot_line = np;
-            // Another window whose point is exactly at d stays in front.
-            if (w == current || w->dot_offset > d) w->dot_offset = static_cast<int16_t>(w->dot_offset + n);
-        }
-        for (int i = 0; i < kMarkCount; ++i) {
-            if (w->mark_line[i] != lp) continue;
-            w->mark_line[i] = np;
-            if (w->mark_offset[i] > d) w->mark_offset[i] = static_cast<int16_t>(w->mark_offset[i] + n);
-        }
+    move_top_lines(lp, np);
+    for_each_position([&](Line*& line, int16_t& offset, PositionKind kind) {
+        if (line != lp) return;
+        line = np;
+        // Every position but the current point that is exactly at d stays
+        // in front of the new text.
+        if (kind == PositionKind::current_point || offset > d) offset = static_cast<int16_t>(offset + n);
     });
     return TRUE;
 }
@@ -310,11 +289,11 @@ int line_insert_string(const char* text) {
 
 int line_overwrite_char(int c) {
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
-    if (wp->dot_offset < lp->used) {
+    Line* lp = wp->pos.dot_line;
+    if (wp->pos.dot_offset < lp->used) {
         int hardtab = ed->edit.hardtab;
-        if (lp->at(wp->dot_offset) == '\t' && hardtab != 0) {
-            if (wp->dot_offset % hardtab == hardtab - 1) line_delete(1, false);
+        if (lp->at(wp->pos.dot_offset) == '\t' && hardtab != 0) {
+            if (wp->pos.dot_offset % hardtab == hardtab - 1) line_delete(1, false);
         } else {
             line_delete(1, false);
         }
@@ -337,8 +316,8 @@ int line_overwrite_string(const char* text) {
 int line_split() {
     if (in_view_mode()) return refuse_view();
     Window* wp = curwp();
-    Line* lp = wp->dot_line;
-    int d = wp->dot_offset;
+    Line* lp = wp->pos.dot_line;
+    int d = wp->pos.dot_offset;
     Line* np = line_alloc(d);
     if (np == nullptr) return FALSE;
     record_undo(UndoKind::INSC, 1, 13);
@@ -348,17 +327,13 @@ int line_split() {
     lp->used = static_cast<int16_t>(lp->used - d);
     link_before(lp, np);
 
-    for_each_window([&](Window* w) {
-        if (w->top_line == lp) w->top_line = np;
-        auto fix = [&](Line*& line, int16_t& offset) {
-            if (line != lp) return;
-            if (offset < d)
-                line = np;
-            else
-                offset = static_cast<int16_t>(offset - d);
-        };
-        fix(w->dot_line, w->dot_offset);
-        for (int i = 0; i < kMarkCount; ++i) fix(w->mark_line[i], w->mark_offset[i]);
+    move_top_lines(lp, np);
+    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+        if (line != lp) return;
+        if (offset < d)
+            line = np;
+        else
+            offset = static_cast<int16_t>(offset - d);
     });
     return TRUE;
 }
@@ -371,7 +346,7 @@ int line_delete(long n, bool kill) {
 
 int line_join() {
     if (in_view_mode()) return refuse_view();
-    Line* l1 = curwp()->dot_line;
+    Line* l1 = curwp()->pos.dot_line;
     Line* header = curbp()->header_line;
     if (l1 == header) return FALSE;  // nothing after the end of the buffer
     Line* l2 = l1->next;
@@ -391,18 +366,8 @@ int line_join() {
     if (l2->used <= l1->size - l1->used) {
         record_undo(UndoKind::DELC, 1, 13);
         std::memcpy(l1->text() + l1_used, l2->text(), static_cast<size_t>(l2->used));
-        for_each_window([&](Window* w) {
-            if (w->top_line == l2) w->top_line = l1;
-            if (w->dot_line == l2) {
-                w->dot_line = l1;
-                w->dot_offset = static_cast<int16_t>(w->dot_offset + l1_used);
-            }
-            for (int i = 0; i < kMarkCount; ++i) {
-                if (w->mark_line[i] != l2) continue;
-                w->mark_line[i] = l1;
-                w->mark_offset[i] = static_cast<int16_t>(w->mark_offset[i] + l1_used);
-            }
-        });
+        move_top_lines(l2, l1);
+        move_positions(l2, l1, l1_used);
         l1->used = static_cast<int16_t>(l1_used + l2->used);
         unlink(l2);
         line_release(l2);
@@ -418,19 +383,10 @@ int line_join() {
     l3->next = l2->next;
     l1->prev->next = l3;
     l2->next->prev = l3;
-    for_each_window([&](Window* w) {
-        if (w->top_line == l1 || w->top_line == l2) w->top_line = l3;
-        auto fix = [&](Line*& line, int16_t& offset) {
-            if (line == l1) {
-                line = l3;
-            } else if (line == l2) {
-                line = l3;
-                offset = static_cast<int16_t>(offset + l1_used);
-            }
-        };
-        fix(w->dot_line, w->dot_offset);
-        for (int i = 0; i < kMarkCount; ++i) fix(w->mark_line[i], w->mark_offset[i]);
-    });
+    move_top_lines(l1, l3);
+    move_top_lines(l2, l3);
+    move_positions(l1, l3, 0);
+    move_positions(l2, l3, l1_used);
     line_release(l1);
     line_release(l2);
     return TRUE;
@@ -441,7 +397,7 @@ int line_append(Buffer* bp, const char* text, int length) {
     if (lp == nullptr) return FALSE;
     std::memcpy(lp->text(), text, static_cast<size_t>(length));
     link_before(bp->header_line, lp);
-    if (bp->dot_line == bp->header_line) bp->dot_line = lp;
+    if (bp->pos.dot_line == bp->header_line) bp->pos.dot_line = lp;
     return TRUE;
 }
 
@@ -455,7 +411,7 @@ int line_append(Buffer* bp, const char* text) {
 }
 
 char* line_get_text(char* dest) {
-    Line* lp = curwp()->dot_line;
+    Line* lp = curwp()->pos.dot_line;
     int n = lp->used < 127 ? lp->used : 127;
     std::memcpy(dest, lp->text(), static_cast<size_t>(n));
     dest[n] = '\0';
@@ -464,20 +420,20 @@ char* line_get_text(char* dest) {
 
 int line_set_text(const char* text) {
     Window* wp = curwp();
-    wp->dot_offset = 0;
+    wp->pos.dot_offset = 0;
     int s = kill_to_end_of_line(true, 1);
     if (s != TRUE) return s;
     Line* header = curbp()->header_line;
-    if (wp->dot_line == header) {
+    if (wp->pos.dot_line == header) {
         // The last line went: make an empty last line and write into it,
         // rather than splitting, which would leave an extra empty line.
         s = line_split();
         if (s != TRUE) return s;
-        wp->dot_line = header->prev;
-        wp->dot_offset = 0;
+        wp->pos.dot_line = header->prev;
+        wp->pos.dot_offset = 0;
         int t = line_insert_string(text);
         if (t != TRUE) return t;
-        wp->dot_offset = 0;
+        wp->pos.dot_offset = 0;
         return s;
     }
     s = line_insert_string(text);

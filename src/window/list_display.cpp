@@ -13,19 +13,13 @@ int show_list_buffer(Buffer* bp) {
         Window* wp = ws.window_list;
         while (wp == ws.current_window) wp = wp->next;
         window_release_buffer(wp);
-        wp->buffer = bp;
-        bp->window_count++;
+        window_attach_buffer(wp, bp);
     }
     Line* first = bp->header_line->next;
     for (Window* wp = ws.window_list; wp != nullptr; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->top_line = first;
-        wp->dot_line = first;
-        wp->dot_offset = 0;
-        for (int i = 0; i < kMarkCount; ++i) {
-            wp->mark_line[i] = nullptr;
-            wp->mark_offset[i] = 0;
-        }
+        wp->pos.reset(first);
         wp->flags |= Hint::mode | Hint::hard;
     }
     bp->modes |= Mode::view;

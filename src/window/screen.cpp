@@ -35,11 +35,8 @@ Screen* create_screen(const char* name, Buffer* bp) {
     sp->cols = t.cols;
 
     auto* wp = new (wmem) Window{};
-    wp->buffer = bp;
-    bp->window_count++;
+    window_attach_buffer(wp, bp);
     wp->top_line = bp->header_line;
-    wp->dot_line = bp->dot_line;
-    wp->dot_offset = bp->dot_offset;
     wp->top_row = 0;
     wp->rows = static_cast<int16_t>(t.last_row - 1);
     wp->fg_color = static_cast<uint8_t>(ed->edit.fg_color);

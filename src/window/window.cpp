@@ -15,16 +15,33 @@ void mark_windows_redraw() {
     for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) wp->flags |= Hint::mode | Hint::hard;
 }
 
+void window_attach_buffer(Window* wp, Buffer* bp) {
+    wp->buffer = bp;
+    if (++bp->window_count == 1) {
+        wp->pos = bp->pos;
+        return;
+    }
+    // The buffer's own copy is stale while it is shown: take the positions
+    // of a window that shows it, a later screen's over an earlier one's.
+    for (Screen* sp = first_screen(); sp != nullptr; sp = sp->next) {
+        for (Window* other = screen_windows(sp); other != nullptr; other = other->next) {
+            if (other != wp && other->buffer == bp) {
+                wp->pos = other->pos;
+                break;
+            }
+        }
+    }
+}
+
 void window_release_buffer(Window* wp) {
     Buffer* bp = wp->buffer;
-    if (--bp->window_count != 0) return;
-    bp->dot_line = wp->dot_line;
-    bp->dot_offset = wp->dot_offset;
-    for (int i = 0; i < kMarkCount; ++i) {
-        bp->mark_line[i] = wp->mark_line[i];
-        bp->mark_offset[i] = wp->mark_offset[i];
-    }
-    bp->first_col = wp->first_col;
+    if (--bp->window_count == 0) bp->pos = wp->pos;
+}
+
+void move_top_lines(const Line* from, Line* to) {
+    for_each_window([&](Window* wp) {
+        if (wp->top_line == from) wp->top_line = to;
+    });
 }
 
 namespace {
@@ -73,13 +90,7 @@ int split_current_window(bool f, int n) {
     auto* np = new (mem) Window{};
     np->buffer = wp->buffer;
     wp->buffer->window_count++;
-    np->dot_line = wp->dot_line;
-    np->dot_offset = wp->dot_offset;
-    for (int i = 0; i < kMarkCount; ++i) {
-        np->mark_line[i] = wp->mark_line[i];
-        np->mark_offset[i] = wp->mark_offset[i];
-    }
-    np->first_col = wp->first_col;
+    np->pos = wp->pos;
     np->fg_color = static_cast<uint8_t>(ed->edit.fg_color);
     np->bg_color = static_cast<uint8_t>(ed->edit.bg_color);
 
@@ -87,7 +98,7 @@ int split_current_window(bool f, int n) {
     int lower = wp->rows - upper - 1;
     int d = 0;
     Line* header = wp->buffer->header_line;
-    for (Line* lp = wp->top_line; lp != wp->dot_line && lp != header; lp = lp->next) ++d;
+    for (Line* lp = wp->top_line; lp != wp->pos.dot_line && lp != header; lp = lp->next) ++d;
 
     Line* top = wp->top_line;
     auto advance = [&](int count) {

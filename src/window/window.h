@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "core/editor.h"
 #include "text/buffer.h"
 
 // Redraw hints, ORed into Window::flags by whoever changes something and
@@ -20,10 +21,7 @@ struct Window {
     Window* next;  // next window down the screen
     Buffer* buffer;
     Line* top_line;
-    Line* dot_line;
-    int16_t dot_offset;
-    Line* mark_line[kMarkCount];
-    int16_t mark_offset[kMarkCount];
+    Positions pos;  // the point, the marks and the horizontal scroll
     // Rows are 16-bit so that terminals of several hundred rows work.
     int16_t top_row;
     int16_t rows;       // text rows; the mode line is the row after them
@@ -31,7 +29,6 @@ struct Window {
     uint8_t flags;
     uint8_t fg_color;
     uint8_t bg_color;
-    int32_t first_col;  // first displayed column
     // For the display only: what the rows showed when they were last drawn
     // (top line, buffer, first row, row count), and how many rows the text
     // has moved up since (negative: down), so the terminal can scroll them
@@ -45,7 +42,14 @@ struct Window {
 
 void mark_mode_lines();
 void mark_windows_redraw();
+// A window starts showing bp: the buffer's saved positions, or those of a
+// window that already shows it, become the window's.
+void window_attach_buffer(Window* wp, Buffer* bp);
+// A window stops showing its buffer; the last one hands the buffer its
+// positions to keep.
 void window_release_buffer(Window* wp);
+// Every window whose top line is from starts at to instead.
+void move_top_lines(const Line* from, Line* to);
 
 // Calls fn for every window of every screen (the current screen's list is
 // the live one; other screens keep theirs in their records).
@@ -58,6 +62,32 @@ template <typename Fn>
 void for_each_window(Fn fn) {
     for (Screen* sp = first_screen(); sp != nullptr; sp = sp->next) {
         for (Window* wp = screen_windows(sp); wp != nullptr; wp = wp->next) fn(wp);
+    }
+}
+
+// What a position is to a repair: text inserted exactly at the current
+// window's point goes in front of it, and behind every other position.
+enum class PositionKind { current_point, point, mark };
+
+// Calls fn(line, offset, kind) for every position any text can hold: the
+// point and marks of every window on every screen, and those a buffer keeps
+// while no window shows it. The repairs after an edit go through here.
+template <typename Fn>
+void for_each_position(Fn fn) {
+    const Window* current = ed->windows.current_window;
+    for_each_window([&](Window* wp) {
+        wp->pos.for_each([&](Line*& line, int16_t& offset, bool is_point) {
+            PositionKind kind = !is_point ? PositionKind::mark
+                                : wp == current ? PositionKind::current_point
+                                                : PositionKind::point;
+            fn(line, offset, kind);
+        });
+    });
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
+        if (bp->window_count != 0) continue;
+        bp->pos.for_each([&](Line*& line, int16_t& offset, bool is_point) {
+            fn(line, offset, is_point ? PositionKind::point : PositionKind::mark);
+        });
     }
 }
 
