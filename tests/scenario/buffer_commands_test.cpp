@@ -86,7 +86,7 @@ TEST(ListBuffers, WithoutPopUpsTheListGetsAWindowOfItsOwn) {
     EXPECT_STREQ(curbp()->name, "main");
     EXPECT_EQ(lower->buffer, ed->text.buffers_list);
     EXPECT_NE(ed->text.buffers_list->modes & Mode::view, 0);
-    EXPECT_EQ(lower->dot_line, ed->text.buffers_list->header_line->next);
+    EXPECT_EQ(lower->pos.dot_line, ed->text.buffers_list->header_line->next);
     update(true);
     EXPECT_EQ(screen_row(t, 0), "abc");
     EXPECT_EQ(screen_row(t, lower->top_row), "ACTN   Modes        Size Buffer          File");

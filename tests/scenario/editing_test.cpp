@@ -273,7 +273,7 @@ TEST(Editing, TransposeOnAFullLine) {
         ASSERT_EQ(text.size(), line.size() + 1) << c.point;
         EXPECT_EQ(text[static_cast<size_t>(c.a)], 'a') << c.point;
         EXPECT_EQ(text[static_cast<size_t>(c.b)], 'b') << c.point;
-        EXPECT_EQ(curwp()->dot_offset, c.point) << c.point;
+        EXPECT_EQ(curwp()->pos.dot_offset, c.point) << c.point;
         EXPECT_NE(t.last_message(), "%Line too long");
     }
 }

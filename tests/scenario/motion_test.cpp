@@ -225,11 +225,11 @@ TEST_P(Paging, MovesTheTopLineAndThePoint) {
     ed->windows.modeflag = c.modeflag;
     Window* wp = curwp();
     for (int i = 1; i < c.top; ++i) wp->top_line = wp->top_line->next;
-    wp->dot_line = wp->top_line;
+    wp->pos.dot_line = wp->top_line;
     t.type(c.keys);
     EXPECT_EQ(top_line_number(), c.new_top);
-    EXPECT_EQ(wp->dot_line, wp->top_line);
-    EXPECT_EQ(wp->dot_offset, 0);
+    EXPECT_EQ(wp->pos.dot_line, wp->top_line);
+    EXPECT_EQ(wp->pos.dot_offset, 0);
     EXPECT_FALSE(t.terminal().ran_dry());
 }
 

@@ -19,8 +19,8 @@ Line* nth_line(int n) {
 }
 
 void set_mark0(Line* lp, int offset) {
-    curwp()->mark_line[0] = lp;
-    curwp()->mark_offset[0] = static_cast<int16_t>(offset);
+    curwp()->pos.mark_line[0] = lp;
+    curwp()->pos.mark_offset[0] = static_cast<int16_t>(offset);
 }
 
 struct RegionCase {
@@ -88,8 +88,8 @@ TEST(Region, TextIsTheValueOfRegion) {
     set_mark0(nth_line(2), 1);
     EXPECT_STREQ(region_text(text), "b\rc");
     // The same region from the other end.
-    curwp()->dot_line = nth_line(2);
-    curwp()->dot_offset = 1;
+    curwp()->pos.dot_line = nth_line(2);
+    curwp()->pos.dot_offset = 1;
     set_mark0(nth_line(1), 1);
     EXPECT_STREQ(region_text(text), "b\rc");
 
@@ -125,8 +125,8 @@ TEST(Region, LinesTouchedAndThePointAtTheStart) {
     t.set_text("ab\ncd|ef\n");
     set_mark0(nth_line(1), 1);
     EXPECT_EQ(region_lines(), 2);
-    EXPECT_EQ(curwp()->dot_line, nth_line(1));
-    EXPECT_EQ(curwp()->dot_offset, 1);
+    EXPECT_EQ(curwp()->pos.dot_line, nth_line(1));
+    EXPECT_EQ(curwp()->pos.dot_offset, 1);
 }
 
 struct Row {
@@ -243,8 +243,8 @@ TEST(Region, CaseOfAFullLine) {
         set_mark0(nth_line(1), 0);
         EXPECT_EQ(c.command(false, 1), TRUE) << c.from;
         EXPECT_TRUE(t.text() == std::string(static_cast<size_t>(kMaxLineLength), c.to) + "\n") << c.from;
-        EXPECT_EQ(curwp()->dot_line, nth_line(1));
-        EXPECT_EQ(curwp()->dot_offset, kMaxLineLength);
+        EXPECT_EQ(curwp()->pos.dot_line, nth_line(1));
+        EXPECT_EQ(curwp()->pos.dot_offset, kMaxLineLength);
     }
 }
 
@@ -284,7 +284,7 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     Window* other = current == ed->windows.window_list ? current->next : ed->windows.window_list;
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(other->buffer, curbp());
-    other->mark_line[5] = nth_line(1);
+    other->pos.mark_line[5] = nth_line(1);
 
     t.type("M-. ^N ^N");
     current->flags = other->flags = 0;
@@ -295,11 +295,11 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     EXPECT_EQ(text_backward(curbp()), "two\nthree\n");
     for (Window* wp : {current, other}) {
         EXPECT_EQ(wp->top_line, first);
-        EXPECT_EQ(wp->dot_line, first);
-        EXPECT_EQ(wp->dot_offset, 0);
+        EXPECT_EQ(wp->pos.dot_line, first);
+        EXPECT_EQ(wp->pos.dot_offset, 0);
         for (int i = 0; i < kMarkCount; ++i) {
-            EXPECT_EQ(wp->mark_line[i], first) << "mark " << i;
-            EXPECT_EQ(wp->mark_offset[i], 0) << "mark " << i;
+            EXPECT_EQ(wp->pos.mark_line[i], first) << "mark " << i;
+            EXPECT_EQ(wp->pos.mark_offset[i], 0) << "mark " << i;
         }
         EXPECT_NE(wp->flags & Hint::hard, 0);
         EXPECT_NE(wp->flags & Hint::mode, 0);
@@ -310,16 +310,16 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     // 3 come back at the first line set aside below; the other window's
     // point stays at the end of the buffer.
     t.type("M-> ^U 3 M-.");
-    other->dot_line = curbp()->header_line;
-    other->dot_offset = 0;
+    other->pos.dot_line = curbp()->header_line;
+    other->pos.dot_offset = 0;
     current->flags = other->flags = 0;
     t.type("^X>");
     EXPECT_EQ(t.text(), "one\ntwo\nthree\nfour\n");
     EXPECT_EQ(text_backward(curbp()), "one\ntwo\nthree\nfour\n");
-    EXPECT_EQ(current->dot_line, nth_line(4));
-    EXPECT_EQ(current->mark_line[3], nth_line(4));
-    EXPECT_EQ(current->mark_line[0], nth_line(2));
-    EXPECT_EQ(other->dot_line, curbp()->header_line);
+    EXPECT_EQ(current->pos.dot_line, nth_line(4));
+    EXPECT_EQ(current->pos.mark_line[3], nth_line(4));
+    EXPECT_EQ(current->pos.mark_line[0], nth_line(2));
+    EXPECT_EQ(other->pos.dot_line, curbp()->header_line);
     for (Window* wp : {current, other}) {
         EXPECT_NE(wp->flags & Hint::hard, 0);
         EXPECT_NE(wp->flags & Hint::mode, 0);

@@ -77,11 +77,11 @@ TEST(LineTabs, TrimMovesPositionsPastTheNewEnd) {
     TestEditor t;
     t.set_text("|ab   \n");
     Window* wp = curwp();
-    wp->mark_line[3] = wp->dot_line;
-    wp->mark_offset[3] = 5;
+    wp->pos.mark_line[3] = wp->pos.dot_line;
+    wp->pos.mark_offset[3] = 5;
     t.type("^U 1 ^X^T");
     EXPECT_EQ(t.text(), "ab\n");
-    EXPECT_EQ(wp->mark_offset[3], 2);
+    EXPECT_EQ(wp->pos.mark_offset[3], 2);
 }
 
 // A position just after a tab stays in front of the same character when
@@ -102,13 +102,13 @@ TEST(LineTabs, PositionsAroundAnExpandedTabKeepTheirCharacter) {
         TestEditor t;
         t.set_text(std::string("|") + c.text + "\n");
         Window* wp = curwp();
-        wp->mark_line[1] = wp->mark_line[2] = wp->dot_line;
-        wp->mark_offset[1] = static_cast<int16_t>(c.tab);
-        wp->mark_offset[2] = static_cast<int16_t>(c.tab + 1);
+        wp->pos.mark_line[1] = wp->pos.mark_line[2] = wp->pos.dot_line;
+        wp->pos.mark_offset[1] = static_cast<int16_t>(c.tab);
+        wp->pos.mark_offset[2] = static_cast<int16_t>(c.tab + 1);
         ASSERT_EQ(c.command(true, 1), TRUE) << c.name;
         EXPECT_EQ(t.text(), c.expect) << c.name;
-        EXPECT_EQ(wp->mark_offset[1], c.tab) << c.name;
-        EXPECT_EQ(wp->mark_offset[2], c.after) << c.name;
+        EXPECT_EQ(wp->pos.mark_offset[1], c.tab) << c.name;
+        EXPECT_EQ(wp->pos.mark_offset[2], c.after) << c.name;
     }
 }
 

@@ -11,7 +11,7 @@ public:
     explicit ExtraWindow(Buffer* bp = curbp()) : wp_(new Window{}) {
         wp_->buffer = bp;
         wp_->top_line = bp->header_line->next;
-        wp_->dot_line = bp->header_line;
+        wp_->pos.dot_line = bp->header_line;
         wp_->rows = 5;
         wp_->next = curwp()->next;
         curwp()->next = wp_;

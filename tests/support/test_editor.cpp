@@ -125,11 +125,11 @@ void TestEditor::set_text(const std::string& marked) {
         start = end + 1;
     }
     if (point == std::string::npos) point_line = bp->header_line;
-    wp->dot_line = point_line;
-    wp->dot_offset = static_cast<int16_t>(point_offset);
+    wp->pos.dot_line = point_line;
+    wp->pos.dot_offset = static_cast<int16_t>(point_offset);
     wp->top_line = bp->header_line->next;
-    bp->dot_line = bp->header_line;
-    bp->dot_offset = 0;
+    bp->pos.dot_line = bp->header_line;
+    bp->pos.dot_offset = 0;
     wp->flags |= Hint::hard | Hint::mode;
 }
 
@@ -148,16 +148,16 @@ std::string TestEditor::text_with_point() const {
     Buffer* bp = curbp();
     Window* wp = curwp();
     for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) {
-        if (lp == wp->dot_line) {
-            out.append(lp->text(), static_cast<size_t>(wp->dot_offset));
+        if (lp == wp->pos.dot_line) {
+            out.append(lp->text(), static_cast<size_t>(wp->pos.dot_offset));
             out += '|';
-            out.append(lp->text() + wp->dot_offset, static_cast<size_t>(lp->used - wp->dot_offset));
+            out.append(lp->text() + wp->pos.dot_offset, static_cast<size_t>(lp->used - wp->pos.dot_offset));
         } else {
             out.append(lp->text(), static_cast<size_t>(lp->used));
         }
         out += '\n';
     }
-    if (wp->dot_line == bp->header_line) out += '|';
+    if (wp->pos.dot_line == bp->header_line) out += '|';
     return out;
 }
 

@@ -82,8 +82,8 @@ TEST(BufferList, FindAndCreate) {
     EXPECT_EQ(bp->window_count, 0);
     EXPECT_EQ(bp->header_line->next, bp->header_line);
     EXPECT_EQ(bp->header_line->prev, bp->header_line);
-    EXPECT_EQ(bp->dot_line, bp->header_line);
-    for (int i = 0; i < kMarkCount; ++i) EXPECT_EQ(bp->mark_line[i], nullptr);
+    EXPECT_EQ(bp->pos.dot_line, bp->header_line);
+    for (int i = 0; i < kMarkCount; ++i) EXPECT_EQ(bp->pos.mark_line[i], nullptr);
     EXPECT_STREQ(bp->file_name, "");
 
     // A name past the limit is cut to 127 characters, and the cut name finds it.
@@ -122,17 +122,17 @@ TEST(SwitchBuffer, SavesAndRestoresPositions) {
     t.set_text("ab\ncd|e\n");
     Buffer* main = curbp();
     Window* wp = curwp();
-    wp->mark_line[0] = nth_line(main, 0);
-    wp->mark_offset[0] = 1;
-    wp->mark_line[15] = nth_line(main, 1);
-    wp->mark_offset[15] = 3;
-    wp->first_col = 4;
+    wp->pos.mark_line[0] = nth_line(main, 0);
+    wp->pos.mark_offset[0] = 1;
+    wp->pos.mark_line[15] = nth_line(main, 1);
+    wp->pos.mark_offset[15] = 3;
+    wp->pos.first_col = 4;
 
     Buffer* other = make_buffer("other", {"xyz", "w"});
-    other->dot_offset = 2;
-    other->mark_line[3] = nth_line(other, 1);
-    other->mark_offset[3] = 1;
-    other->first_col = 9;
+    other->pos.dot_offset = 2;
+    other->pos.mark_line[3] = nth_line(other, 1);
+    other->pos.mark_offset[3] = 1;
+    other->pos.first_col = 9;
     ed->text.use_counter = 10;
 
     wp->flags = 0;
@@ -146,28 +146,28 @@ TEST(SwitchBuffer, SavesAndRestoresPositions) {
     EXPECT_EQ(main->window_count, 0);
     EXPECT_EQ(other->window_count, 1);
     EXPECT_EQ(t.text_with_point(), "xy|z\nw\n");
-    EXPECT_EQ(wp->mark_line[3], nth_line(other, 1));
-    EXPECT_EQ(wp->mark_offset[3], 1);
-    EXPECT_EQ(wp->mark_line[0], nullptr);
-    EXPECT_EQ(wp->first_col, 9);
+    EXPECT_EQ(wp->pos.mark_line[3], nth_line(other, 1));
+    EXPECT_EQ(wp->pos.mark_offset[3], 1);
+    EXPECT_EQ(wp->pos.mark_line[0], nullptr);
+    EXPECT_EQ(wp->pos.first_col, 9);
 
     // Leaving saved main's point, marks and scroll.
-    EXPECT_EQ(main->dot_line, nth_line(main, 1));
-    EXPECT_EQ(main->dot_offset, 2);
-    EXPECT_EQ(main->first_col, 4);
+    EXPECT_EQ(main->pos.dot_line, nth_line(main, 1));
+    EXPECT_EQ(main->pos.dot_offset, 2);
+    EXPECT_EQ(main->pos.first_col, 4);
 
-    wp->dot_offset = 1;
-    wp->first_col = 2;
+    wp->pos.dot_offset = 1;
+    wp->pos.first_col = 2;
     ASSERT_EQ(switch_buffer(main), TRUE);
     EXPECT_EQ(t.text_with_point(), "ab\ncd|e\n");
-    EXPECT_EQ(wp->mark_line[0], nth_line(main, 0));
-    EXPECT_EQ(wp->mark_offset[0], 1);
-    EXPECT_EQ(wp->mark_line[15], nth_line(main, 1));
-    EXPECT_EQ(wp->mark_offset[15], 3);
-    EXPECT_EQ(wp->mark_line[3], nullptr);
-    EXPECT_EQ(wp->first_col, 4);
-    EXPECT_EQ(other->dot_offset, 1);
-    EXPECT_EQ(other->first_col, 2);
+    EXPECT_EQ(wp->pos.mark_line[0], nth_line(main, 0));
+    EXPECT_EQ(wp->pos.mark_offset[0], 1);
+    EXPECT_EQ(wp->pos.mark_line[15], nth_line(main, 1));
+    EXPECT_EQ(wp->pos.mark_offset[15], 3);
+    EXPECT_EQ(wp->pos.mark_line[3], nullptr);
+    EXPECT_EQ(wp->pos.first_col, 4);
+    EXPECT_EQ(other->pos.dot_offset, 1);
+    EXPECT_EQ(other->pos.first_col, 2);
 }
 
 // A buffer already on the screen gives the window the point of the window
@@ -178,23 +178,23 @@ TEST(SwitchBuffer, TakesPointFromAWindowShowingTheBuffer) {
     Buffer* main = curbp();
     Buffer* other = make_buffer("other", {"one", "two"});
     ExtraWindow shown(other);
-    shown->dot_line = nth_line(other, 1);
-    shown->dot_offset = 1;
-    shown->mark_line[2] = nth_line(other, 0);
-    shown->mark_offset[2] = 3;
-    shown->first_col = 6;
+    shown->pos.dot_line = nth_line(other, 1);
+    shown->pos.dot_offset = 1;
+    shown->pos.mark_line[2] = nth_line(other, 0);
+    shown->pos.mark_offset[2] = 3;
+    shown->pos.first_col = 6;
 
     ASSERT_EQ(switch_buffer(other), TRUE);
     EXPECT_EQ(other->window_count, 2);
     EXPECT_EQ(t.text_with_point(), "one\nt|wo\n");
-    EXPECT_EQ(curwp()->mark_line[2], nth_line(other, 0));
-    EXPECT_EQ(curwp()->mark_offset[2], 3);
-    EXPECT_EQ(curwp()->first_col, 6);
+    EXPECT_EQ(curwp()->pos.mark_line[2], nth_line(other, 0));
+    EXPECT_EQ(curwp()->pos.mark_offset[2], 3);
+    EXPECT_EQ(curwp()->pos.first_col, 6);
 
     Screen* later = create_screen("LATER", other);
     ASSERT_NE(later, nullptr);
-    later->first_window->dot_line = nth_line(other, 0);
-    later->first_window->dot_offset = 2;
+    later->first_window->pos.dot_line = nth_line(other, 0);
+    later->first_window->pos.dot_offset = 2;
     ASSERT_EQ(switch_buffer(main), TRUE);
     EXPECT_EQ(t.text_with_point(), "m|ain\n");
     ASSERT_EQ(switch_buffer(other), TRUE);
@@ -206,11 +206,11 @@ TEST(SwitchBuffer, FirstWindowOnAScreenGivesThePoint) {
     TestEditor t;
     Buffer* other = make_buffer("other", {"one", "two"});
     ExtraWindow lower(other);
-    lower->dot_line = nth_line(other, 1);
+    lower->pos.dot_line = nth_line(other, 1);
     ExtraWindow upper(other);  // linked in above the lower one
     ASSERT_EQ(curwp()->next, upper.operator->());
-    upper->dot_line = nth_line(other, 0);
-    upper->dot_offset = 1;
+    upper->pos.dot_line = nth_line(other, 0);
+    upper->pos.dot_offset = 1;
     ASSERT_EQ(switch_buffer(other), TRUE);
     EXPECT_EQ(t.text_with_point(), "o|ne\ntwo\n");
 }
@@ -246,21 +246,21 @@ TEST(ClearBuffer, WindowsGoToTheEnd) {
     Buffer* other = make_buffer("other", {"one", "two", "three"});
     ExtraWindow shown(other);
     shown->top_line = nth_line(other, 1);
-    shown->dot_line = nth_line(other, 2);
-    shown->dot_offset = 4;
-    shown->mark_line[0] = nth_line(other, 0);
-    shown->mark_offset[0] = 2;
-    other->first_col = 3;
+    shown->pos.dot_line = nth_line(other, 2);
+    shown->pos.dot_offset = 4;
+    shown->pos.mark_line[0] = nth_line(other, 0);
+    shown->pos.mark_offset[0] = 2;
+    other->pos.first_col = 3;
 
     EXPECT_EQ(clear_buffer(other), TRUE);
     EXPECT_TRUE(lines_of(other).empty());
     EXPECT_EQ(shown->top_line, other->header_line);
-    EXPECT_EQ(shown->dot_line, other->header_line);
-    EXPECT_EQ(shown->dot_offset, 0);
-    EXPECT_EQ(shown->mark_line[0], other->header_line);
-    EXPECT_EQ(shown->mark_offset[0], 0);
-    EXPECT_EQ(other->dot_line, other->header_line);
-    EXPECT_EQ(other->first_col, 0);
+    EXPECT_EQ(shown->pos.dot_line, other->header_line);
+    EXPECT_EQ(shown->pos.dot_offset, 0);
+    EXPECT_EQ(shown->pos.mark_line[0], other->header_line);
+    EXPECT_EQ(shown->pos.mark_offset[0], 0);
+    EXPECT_EQ(other->pos.dot_line, other->header_line);
+    EXPECT_EQ(other->pos.first_col, 0);
 }
 
 TEST(ClearBuffer, ChangedVisibleBufferAsksFirst) {

@@ -72,10 +72,10 @@ TEST(Columns, MoveToColumn) {
     for (const auto& c : cases) {
         TestEditor t;
         t.set_text(std::string("|") + c.text);
-        curwp()->dot_offset = 1;
-        if (curwp()->dot_offset > curwp()->dot_line->used) curwp()->dot_offset = 0;
+        curwp()->pos.dot_offset = 1;
+        if (curwp()->pos.dot_offset > curwp()->pos.dot_line->used) curwp()->pos.dot_offset = 0;
         EXPECT_EQ(move_to_column(c.column), c.status) << c.text << " column " << c.column;
-        EXPECT_EQ(curwp()->dot_offset, c.offset) << c.text << " column " << c.column;
+        EXPECT_EQ(curwp()->pos.dot_offset, c.offset) << c.text << " column " << c.column;
     }
 }
 

@@ -120,7 +120,7 @@ TEST_P(ModeLine, Layout) {
     bp->modes = c.modes;
     bp->flags = c.flags;
     std::strcpy(bp->file_name, c.file);
-    curwp()->first_col = c.first_col;
+    curwp()->pos.first_col = c.first_col;
     curwp()->flags |= Hint::mode;
     modeline(curwp());
     VideoLine* v = ed->display.vscreen[curwp()->top_row + curwp()->rows];
@@ -185,7 +185,7 @@ TEST_P(ExtendedRow, ShiftsThePointLine) {
     EXPECT_EQ(row[0], '$');
     EXPECT_EQ(row[1], line[static_cast<size_t>(c.shift + 1)]);
     // Back at the start, the row is drawn normally again.
-    curwp()->dot_offset = 0;
+    curwp()->pos.dot_offset = 0;
     curwp()->flags |= Hint::move;
     update(false);
     EXPECT_EQ(t.terminal().row_text(0), line.substr(0, 79) + "$");
@@ -201,13 +201,13 @@ TEST(Display, HorizontalScrollFollowsThePoint) {
     t.set_text(line.substr(0, 100) + "|" + line.substr(100) + "\n");
     ed->display.hjump = 10;
     update(false);
-    EXPECT_EQ(curwp()->first_col, 30);
+    EXPECT_EQ(curwp()->pos.first_col, 30);
     EXPECT_EQ(t.terminal().cursor_col(), 70);
     EXPECT_NE(t.terminal().row_text(22).find("[<30]"), std::string::npos);
-    curwp()->dot_offset = 5;
+    curwp()->pos.dot_offset = 5;
     curwp()->flags |= Hint::move;
     update(false);
-    EXPECT_EQ(curwp()->first_col, 0);
+    EXPECT_EQ(curwp()->pos.first_col, 0);
     EXPECT_EQ(t.terminal().cursor_col(), 5);
 }
 
@@ -216,10 +216,10 @@ TEST(Display, RegionBetweenTheHighlightMarksIsReversed) {
     t.set_text("|abcdef\nghijkl\nmnopqr\n");
     Window* wp = curwp();
     Line* first = curbp()->header_line->next;
-    wp->mark_line[10] = first->next->next;
-    wp->mark_offset[10] = 2;
-    wp->mark_line[11] = first;
-    wp->mark_offset[11] = 3;
+    wp->pos.mark_line[10] = first->next->next;
+    wp->pos.mark_offset[10] = 2;
+    wp->pos.mark_line[11] = first;
+    wp->pos.mark_offset[11] = 3;
     wp->flags |= Hint::hard;
     update(false);
     update(false);  // the highlight is drawn once the rows are rebuilt

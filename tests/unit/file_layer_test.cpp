@@ -239,10 +239,10 @@ TEST(LineBlocks, BlockLinesAreFreedLikeAnyOther) {
     // Growing a block line moves it into an allocation of its own.
     Line* second = header->next->next->next;  // after set_text's empty line
     ASSERT_EQ(second->used, 1);
-    curwp()->dot_line = second;
-    curwp()->dot_offset = 0;
+    curwp()->pos.dot_line = second;
+    curwp()->pos.dot_offset = 0;
     ASSERT_EQ(linsert(3, 'z'), TRUE);
-    EXPECT_EQ(std::string(curwp()->dot_line->text(), 4), "zzzb");
+    EXPECT_EQ(std::string(curwp()->pos.dot_line->text(), 4), "zzzb");
     bp->flags &= static_cast<uint8_t>(~BufferFlag::changed);
     ASSERT_EQ(clear_buffer(bp), TRUE);
     EXPECT_EQ(ed->line_blocks.count, 0);

@@ -71,10 +71,10 @@ struct Holder {
 Holder holder(char c, Window* other) {
     Window* cur = curwp();
     switch (c) {
-        case '^': return {&other->dot_line, &other->dot_offset};
-        case '<': return {&cur->mark_line[0], &cur->mark_offset[0]};
-        case '>': return {&other->mark_line[1], &other->mark_offset[1]};
-        default: return {&cur->dot_line, &cur->dot_offset};
+        case '^': return {&other->pos.dot_line, &other->pos.dot_offset};
+        case '<': return {&cur->pos.mark_line[0], &cur->pos.mark_offset[0]};
+        case '>': return {&other->pos.mark_line[1], &other->pos.mark_offset[1]};
+        default: return {&cur->pos.dot_line, &cur->pos.dot_offset};
     }
 }
 
@@ -113,11 +113,11 @@ void lay_out(const std::string& marked, Window* other, bool roomy) {
     if (roomy) give_room(bp);
     for (Window* w : {curwp(), other}) {
         w->top_line = bp->header_line->next;
-        w->dot_line = bp->header_line;
-        w->dot_offset = 0;
+        w->pos.dot_line = bp->header_line;
+        w->pos.dot_offset = 0;
         for (int i = 0; i < kMarkCount; ++i) {
-            w->mark_line[i] = nullptr;
-            w->mark_offset[i] = 0;
+            w->pos.mark_line[i] = nullptr;
+            w->pos.mark_offset[i] = 0;
         }
     }
     for (auto& [c, place] : l.places) {
@@ -140,13 +140,13 @@ void expect_positions_valid() {
     for_each_window([](Window* w) {
         Buffer* bp = w->buffer;
         EXPECT_TRUE(on_buffer(bp, w->top_line)) << "top line left on a freed line";
-        ASSERT_TRUE(on_buffer(bp, w->dot_line)) << "point left on a freed line";
-        EXPECT_LE(w->dot_offset, w->dot_line->used) << "point past the end of its line";
-        EXPECT_GE(w->dot_offset, 0);
+        ASSERT_TRUE(on_buffer(bp, w->pos.dot_line)) << "point left on a freed line";
+        EXPECT_LE(w->pos.dot_offset, w->pos.dot_line->used) << "point past the end of its line";
+        EXPECT_GE(w->pos.dot_offset, 0);
         for (int i = 0; i < kMarkCount; ++i) {
-            if (w->mark_line[i] == nullptr) continue;
-            ASSERT_TRUE(on_buffer(bp, w->mark_line[i])) << "mark " << i << " left on a freed line";
-            EXPECT_LE(w->mark_offset[i], w->mark_line[i]->used) << "mark " << i << " past its line";
+            if (w->pos.mark_line[i] == nullptr) continue;
+            ASSERT_TRUE(on_buffer(bp, w->pos.mark_line[i])) << "mark " << i << " left on a freed line";
+            EXPECT_LE(w->pos.mark_offset[i], w->pos.mark_line[i]->used) << "mark " << i << " past its line";
         }
     });
 }
@@ -287,14 +287,14 @@ TEST(LinePrimitives, WindowOnAnotherScreenIsRepaired) {
     ASSERT_NE(sp, nullptr);
     Window* far = sp->first_window;
     far->top_line = first;
-    far->dot_line = first;
-    far->dot_offset = 3;
+    far->pos.dot_line = first;
+    far->pos.dot_offset = 3;
     ASSERT_EQ(linsert(1, 'x'), TRUE);  // reallocates the line
     EXPECT_EQ(far->top_line, bp->header_line->next);
-    EXPECT_EQ(far->dot_line, bp->header_line->next);
-    EXPECT_EQ(far->dot_offset, 4);
+    EXPECT_EQ(far->pos.dot_line, bp->header_line->next);
+    EXPECT_EQ(far->pos.dot_offset, 4);
     ASSERT_EQ(line_delete(-3, false), TRUE);
-    EXPECT_EQ(far->dot_offset, 1);
+    EXPECT_EQ(far->pos.dot_offset, 1);
     EXPECT_EQ(t.text_with_point(), "|cd\nef\n");
 }
 
@@ -304,8 +304,8 @@ TEST(LinePrimitives, GrowthInSixteenByteSteps) {
     t.type("a");
     Line* lp = curbp()->header_line->next;
     ASSERT_NE(lp, curbp()->header_line);
-    EXPECT_EQ(curwp()->dot_line, lp);
-    EXPECT_EQ(curwp()->dot_offset, 1);
+    EXPECT_EQ(curwp()->pos.dot_line, lp);
+    EXPECT_EQ(curwp()->pos.dot_offset, 1);
     EXPECT_EQ(lp->size, 16);
     t.type("bcdefghijklmnop");  // 16 characters fill the line exactly
     lp = curbp()->header_line->next;
@@ -319,11 +319,11 @@ TEST(LinePrimitives, GrowthInSixteenByteSteps) {
 
     // A split gives the first half exactly its length and leaves the second
     // half its storage.
-    curwp()->dot_offset = 5;
-    Line* before = curwp()->dot_line;
+    curwp()->pos.dot_offset = 5;
+    Line* before = curwp()->pos.dot_line;
     ASSERT_EQ(line_split(), TRUE);
     EXPECT_EQ(curbp()->header_line->next->size, 5);
-    EXPECT_EQ(curwp()->dot_line, before);
+    EXPECT_EQ(curwp()->pos.dot_line, before);
     EXPECT_EQ(before->size, 48);
 }
 
@@ -332,14 +332,14 @@ TEST(LinePrimitives, LineLengthLimit) {
     std::string big(kMaxLineLength - 7, 'a');
     t.set_text(big + "|\n");
     ASSERT_EQ(linsert(7, 'b'), TRUE);
-    Line* lp = curwp()->dot_line;
+    Line* lp = curwp()->pos.dot_line;
     EXPECT_EQ(lp->used, kMaxLineLength);
     EXPECT_EQ(lp->size, kMaxLineLength) << "grown size is capped at the limit";
 
     curbp()->flags &= static_cast<uint8_t>(~BufferFlag::changed);
     EXPECT_EQ(linsert(1, 'c'), FALSE);
     EXPECT_EQ(t.last_message(), "%Line too long");
-    EXPECT_EQ(curwp()->dot_line->used, kMaxLineLength);
+    EXPECT_EQ(curwp()->pos.dot_line->used, kMaxLineLength);
     EXPECT_EQ(curbp()->flags & BufferFlag::changed, 0) << "a refused insertion changes nothing";
 
     // At the end of the buffer the new line obeys the same limit.
@@ -476,13 +476,13 @@ TEST(LinePrimitives, GetTextCutsAt127) {
     line_get_text(dest);
     EXPECT_EQ(std::string(dest), "short");
 
-    curwp()->dot_line = curbp()->header_line->next;
+    curwp()->pos.dot_line = curbp()->header_line->next;
     std::memset(dest, 'Z', sizeof dest);
     line_get_text(dest);
     EXPECT_EQ(std::strlen(dest), 127u);
     EXPECT_EQ(dest[126], 'L');
 
-    curwp()->dot_line = curbp()->header_line->prev;
+    curwp()->pos.dot_line = curbp()->header_line->prev;
     line_get_text(dest);
     EXPECT_EQ(std::string(dest), "");
 }
@@ -518,10 +518,10 @@ TEST(LinePrimitives, AppendFillsAnotherBuffer) {
     Buffer* list = find_buffer("list", true, BufferFlag::invisible);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(line_append(list, "one"), TRUE);
-    EXPECT_EQ(list->dot_line, list->header_line->next) << "the saved point moves onto the first line";
+    EXPECT_EQ(list->pos.dot_line, list->header_line->next) << "the saved point moves onto the first line";
     EXPECT_EQ(line_append(list, ""), TRUE);
     EXPECT_EQ(line_append(list, "three"), TRUE);
-    EXPECT_EQ(list->dot_line, list->header_line->next) << "later lines leave the saved point alone";
+    EXPECT_EQ(list->pos.dot_line, list->header_line->next) << "later lines leave the saved point alone";
     EXPECT_EQ(list->flags & BufferFlag::changed, 0);
     std::vector<std::string> lines;
     for (Line* lp = list->header_line->next; lp != list->header_line; lp = lp->next) {
