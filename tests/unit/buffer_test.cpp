@@ -191,8 +191,13 @@ TEST(SwitchBuffer, TakesPointFromAWindowShowingTheBuffer) {
     EXPECT_EQ(curwp()->pos.mark_offset[2], 3);
     EXPECT_EQ(curwp()->pos.first_col, 6);
 
+    // A new screen's window takes them too: the buffer's own copy is stale
+    // while a window shows it.
     Screen* later = create_screen("LATER", other);
     ASSERT_NE(later, nullptr);
+    EXPECT_EQ(later->first_window->pos.dot_line, nth_line(other, 1));
+    EXPECT_EQ(later->first_window->pos.dot_offset, 1);
+    EXPECT_EQ(later->first_window->pos.mark_line[2], nth_line(other, 0));
     later->first_window->pos.dot_line = nth_line(other, 0);
     later->first_window->pos.dot_offset = 2;
     ASSERT_EQ(switch_buffer(main), TRUE);
