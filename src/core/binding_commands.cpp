@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/bindings.h"
-#include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "core/keycode.h"
 #include "display/message_line.h"
+#include "input/key_input.h"
 #include "input/reply.h"
 #include "text/buffer.h"
 

@@ -370,3 +370,22 @@ int suspend_editor(bool, int) {
     write_message("[Not available]");
     return FALSE;
 }
+
+int meta_prefix(bool f, int n) {
+    CoreState& core = ed->core;
+    core.pending_flag = f;
+    core.pending_count = n;
+    core.pending_prefix |= Key::meta;
+    return TRUE;
+}
+
+int ctlx_prefix(bool f, int n) {
+    CoreState& core = ed->core;
+    core.pending_flag = f;
+    core.pending_count = n;
+    core.pending_prefix |= Key::ctlx;
+    return TRUE;
+}
+
+// The argument itself is collected by the loop through the repeat key.
+int universal_argument(bool, int) { return TRUE; }

@@ -3,29 +3,10 @@
 #pragma once
 #include <cstdint>
 
+#include "core/core_state.h"
 #include "core/status.h"
 
 struct Buffer;
-
-namespace BindKind {
-constexpr int16_t none = 0;       // end of table, or an unset hook
-constexpr int16_t command = 1;
-constexpr int16_t procedure = 2;  // a stored procedure's buffer
-}  // namespace BindKind
-
-struct KeyBinding {
-    KeyCode code = 0;
-    int16_t kind = BindKind::none;
-    CommandFn command = nullptr;
-    Buffer* procedure = nullptr;
-};
-
-constexpr int kBindingSlots = 300;  // so at most 299 bindings
-
-struct BindingState {
-    KeyBinding table[kBindingSlots];
-    KeyBinding cmdhook, readhook, writehook, bufhook, exbhook, exithook, wraphook;
-};
 
 void load_default_bindings();
 int default_binding_count();
@@ -41,6 +22,13 @@ int set_key(KeyBinding* hook, const char* name);
 int bind_key(KeyCode code, CommandFn fn, Buffer* bp);
 KeyCode getckey(bool raw);
 
+
+// The prefix and argument commands. What they start is finished by the
+// command loop and the key readers, which recognise them by their binding:
+// a prefix gives the next key its flag, and ^U collects a count.
+int meta_prefix(bool f, int n);
+int ctlx_prefix(bool f, int n);
+int universal_argument(bool f, int n);
 
 // The command bound to ^XD and M-S; it has no name.
 int suspend_editor(bool f, int n);

@@ -17,8 +17,10 @@
 #include "file/file_io.h"
 #include "input/key_input.h"
 #include "input/reply.h"
+#include "term/key_queue.h"
 #include "text/buffer.h"
 #include "text/case_table.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "term/tty_driver.h"
 #include "window/window.h"
@@ -245,37 +247,6 @@ int request_exit(int status) {
     return TRUE;
 }
 
-int refuse_view() {
-    term().beep();
-    write_message("[Key illegal in VIEW mode]");
-    return FALSE;
-}
-
-int refuse_restricted() {
-    term().beep();
-    write_message("[That command is RESTRICTED]");
-    return FALSE;
-}
-
-int meta_prefix(bool f, int n) {
-    CoreState& core = ed->core;
-    core.pending_flag = f;
-    core.pending_count = n;
-    core.pending_prefix |= Key::meta;
-    return TRUE;
-}
-
-int ctlx_prefix(bool f, int n) {
-    CoreState& core = ed->core;
-    core.pending_flag = f;
-    core.pending_count = n;
-    core.pending_prefix |= Key::ctlx;
-    return TRUE;
-}
-
-// The argument itself is collected by the loop through the repeat key.
-int universal_argument(bool, int) { return TRUE; }
-
 int nop(bool, int) { return TRUE; }
 
 int begin_macro(bool, int) {
@@ -314,13 +285,6 @@ int execute_macro(bool, int n) {
     m.mode = MacroMode::playing;
     m.pos = 0;
     return TRUE;
-}
-
-int abort_command(bool, int) {
-    term().beep();
-    ed->core.macro.mode = MacroMode::stopped;
-    write_message("[Aborted]");
-    return ABORT;
 }
 
 int quick_exit(bool f, int n) {

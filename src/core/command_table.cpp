@@ -4,10 +4,12 @@
 #include <iterator>
 
 #include "core/binding_commands.h"
+#include "core/bindings.h"
 #include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "input/key_input.h"
 #include "window/window.h"
 #include "edit/cmode.h"
 #include "edit/editing.h"

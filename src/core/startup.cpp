@@ -206,6 +206,7 @@ int editor_main(int argc, char** argv, void (*install_driver)()) {
     ed->core.exit_requested = false;
     install_driver();
     bool screens = vt_init();
+    if (!screens) request_exit(1);
     int status = ed->core.exit_status;
     if (!ed->core.exit_requested) {
         init_editor("main");

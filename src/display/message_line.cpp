@@ -111,6 +111,18 @@ int write_message(const char* format, ...) {
     return TRUE;
 }
 
+int refuse_view() {
+    term().beep();
+    write_message("[Key illegal in VIEW mode]");
+    return FALSE;
+}
+
+int refuse_restricted() {
+    term().beep();
+    write_message("[That command is RESTRICTED]");
+    return FALSE;
+}
+
 void force_message(const char* text) {
     DisplayState& d = ed->display;
     bool saved = d.discmd;

@@ -1,8 +1,8 @@
 // The message line at the bottom of the terminal and the record of the
 // last message shown there.
 #pragma once
+#include "display/display_state.h"
 
-constexpr int kLastMessageSize = 256;
 
 int write_message(const char* format, ...);
 void force_message(const char* text);
@@ -15,3 +15,8 @@ void message_text(const char* text);
 void message_number(long value, int radix);
 void message_long(long value);
 void message_hundredths(long h);
+
+// The refusals: a beep, the standard message, FALSE. Every text change in a
+// VIEW-mode buffer, and every file, tag and shell command after -r.
+int refuse_view();
+int refuse_restricted();

@@ -8,6 +8,7 @@
 #include "display/virtual_screen.h"
 #include "edit/editing.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/virtual_screen.h"
 #include "edit/editing.h"
-#include "input/key_input.h"
+#include "term/key_queue.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 
@@ -499,33 +499,21 @@ int update_screen(bool, int) {
     return TRUE;
 }
 
-int popup_buffer(Buffer* bp) {
-    static constexpr char kRule[] = "------------------------------------------";
-    line_append(bp, kRule);
+namespace {
+
+// Builds the pop-up's page from popup_page on the rows from the top, as many
+// lines as fit above the message line (one row fewer with mode lines), and
+// notes where the next page starts. Rows below the last line keep what was
+// on them.
+void draw_popup_page() {
     DisplayState& d = disp();
-    if (d.vscreen == nullptr) return TRUE;
     int last = term().last_row;
     int page = ed->windows.modeflag ? last - 1 : last;
     if (page < 1) page = 1;
-
-    auto mark_all = [] {
-        for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->flags |= Hint::mode | Hint::hard;
-    };
-    // Reads the key that ends a page; false when it ends the pop-up.
-    auto wait_page = [&](bool more) {
-        write_changed_rows(false);
-        if (more) write_message("--- more ---");
-        term().flush();
-        if (!d.popwait) return true;
-        KeyCode key = read_raw_key();
-        if (key == ' ') return true;
-        ed->input.pushed_back_key = key;
-        ed->input.has_pushed_back = true;
-        return false;
-    };
-
+    Line* header = d.popup_list->header_line;
+    Line* lp = d.popup_page;
     int row = 0;
-    for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) {
+    for (; row < page && lp != header; ++row, lp = lp->next) {
         vt_move(row, 0);
         d.tab_origin = 0;
         for (int i = 0; i < lp->used; ++i) vt_putc(static_cast<unsigned char>(lp->at(i)));
@@ -536,15 +524,58 @@ int popup_buffer(Buffer* bp) {
         v->hl_end = 0;
         vt_eeol();
         v->flags |= RowFlag::changed;
-        if (++row == page) {
-            row = 0;
-            if (!wait_page(true)) {
-                mark_all();
-                return TRUE;
+    }
+    d.popup_next = lp;
+    d.popup_full = row == page;
+}
+
+// Puts the page on the terminal, with "--- more ---" under a full one.
+void show_popup_page() {
+    write_changed_rows(false);
+    if (disp().popup_full) write_message("--- more ---");
+    term().flush();
+}
+
+void end_popup() {
+    DisplayState& d = disp();
+    d.popup_list = nullptr;
+    d.popup_page = d.popup_next = nullptr;
+    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->flags |= Hint::mode | Hint::hard;
+}
+
+}  // namespace
+
+int popup_buffer(Buffer* bp, KeyCode (*read_page_key)()) {
+    static constexpr char kRule[] = "------------------------------------------";
+    line_append(bp, kRule);
+    DisplayState& d = disp();
+    if (d.vscreen == nullptr) return TRUE;
+    d.popup_list = bp;
+    d.popup_page = bp->header_line->next;
+    while (d.popup_page != bp->header_line) {
+        draw_popup_page();
+        show_popup_page();
+        if (d.popwait) {
+            // Any key but a space ends the pop-up and is the next command.
+            KeyCode key = read_page_key();
+            if (key != ' ') {
+                ed->input.pushed_back_key = key;
+                ed->input.has_pushed_back = true;
+                break;
             }
         }
+        // A page that did not fill the screen was the last one.
+        if (!d.popup_full) break;
+        d.popup_page = d.popup_next;
     }
-    if (row != 0) wait_page(false);
-    mark_all();
+    end_popup();
     return TRUE;
+}
+
+bool popup_showing() { return disp().popup_list != nullptr; }
+
+void redraw_popup() {
+    if (!popup_showing() || disp().vscreen == nullptr) return;
+    draw_popup_page();
+    show_popup_page();
 }

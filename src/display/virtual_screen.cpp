@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
@@ -81,11 +80,7 @@ bool vt_init() {
     t.open();
     t.key_open();
     t.reverse(0);
-    if (!make_screens()) {
-        request_exit(1);
-        return false;
-    }
-    return true;
+    return make_screens();
 }
 
 void vt_free() {
@@ -100,11 +95,7 @@ bool vt_resize(int rows, int cols) {
     Terminal& t = term();
     t.max_cols = t.cols = static_cast<int16_t>(cols);
     t.max_last_row = t.last_row = static_cast<int16_t>(rows - 1);
-    if (!make_screens()) {
-        request_exit(1);
-        return false;
-    }
-    return true;
+    return make_screens();
 }
 
 void vt_move(int row, int col) {

@@ -21,10 +21,12 @@ struct VideoLine {
     char* text() { return reinterpret_cast<char*>(this + 1); }
 };
 
-// Opens the terminal and makes both screens; false (after request_exit(1))
-// when the screens cannot be allocated.
+// Opens the terminal and makes both screens; false when the screens cannot
+// be allocated (the editor cannot go on: the caller ends it).
 bool vt_init();
 void vt_tidy();
+// Makes both screens afresh for a new terminal size; false, with no
+// screens left, when they cannot be allocated.
 bool vt_resize(int rows, int cols);
 void vt_free();
 void vt_move(int row, int col);

@@ -1,11 +1,12 @@
 #include "edit/cmode.h"
 
-#include "core/command_loop.h"
 #include "core/editor.h"
+#include "display/message_line.h"
 #include "display/update.h"
 #include "edit/editing.h"
 #include "edit/tabs.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 

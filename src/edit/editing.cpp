@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "core/bindings.h"
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "core/keycode.h"
 #include "display/message_line.h"
@@ -13,6 +12,7 @@
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
 #include "window/window.h"
@@ -36,51 +36,6 @@ int too_few_lines() {
 }
 
 }  // namespace
-
-int advance_column(int col, int c) {
-    int hardtab = ed->edit.hardtab;
-    if (c == '\t' && hardtab > 0) return col + hardtab - col % hardtab;
-    if (ed->display.disphigh && c >= 128) {
-        col += 2;
-        c -= 128;
-    }
-    if (c < 0x20 || c == 0x7F) return col + 2;
-    return col + 1;
-}
-
-int offset_column(Line* lp, int offset) {
-    int col = 0;
-    for (int i = 0; i < offset; ++i) col = advance_column(col, static_cast<unsigned char>(lp->at(i)));
-    return col;
-}
-
-int current_column(bool leading_only) {
-    Window* wp = curwp();
-    Line* lp = wp->pos.dot_line;
-    int col = 0;
-    for (int i = 0; i < wp->pos.dot_offset; ++i) {
-        int c = static_cast<unsigned char>(lp->at(i));
-        if (leading_only && c != ' ' && c != '\t') break;
-        col = advance_column(col, c);
-    }
-    return col;
-}
-
-int move_to_column(int col) {
-    Window* wp = curwp();
-    Line* lp = wp->pos.dot_line;
-    int c = 0;
-    int i = 0;
-    while (c < col && i < lp->used) c = advance_column(c, static_cast<unsigned char>(lp->at(i++)));
-    wp->pos.dot_offset = static_cast<int16_t>(i);
-    return c >= col ? TRUE : FALSE;
-}
-
-long line_number(Buffer* bp, Line* lp) {
-    long n = 1;
-    for (Line* p = bp->header_line->next; p != lp && p != bp->header_line; p = p->next) ++n;
-    return n;
-}
 
 int replace_char(int c) {
     if (in_view_mode()) return refuse_view();

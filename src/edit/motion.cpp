@@ -9,6 +9,7 @@
 #include "input/reply.h"
 #include "macro/values.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 

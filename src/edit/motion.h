@@ -3,14 +3,6 @@
 
 struct Line;
 
-constexpr int kCharSetSize = 128;  // $paralead, $fmtlead: at most 127 characters
-
-struct MotionState {
-    int goal_column = 0;                  // the display column vertical motion keeps
-    char paralead[kCharSetSize] = " \t";  // $paralead: a line starting with one starts a paragraph
-    char fmtlead[kCharSetSize] = "";      // $fmtlead: a line starting with one is in no paragraph
-    int overlap = 2;                      // $overlap: lines kept when paging
-};
 
 int beginning_of_line(bool f, int n);
 int end_of_line(bool f, int n);

@@ -1,11 +1,12 @@
 #include "edit/tabs.h"
 
-#include "core/command_loop.h"
 #include "core/editor.h"
+#include "display/message_line.h"
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "edit/region.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 

@@ -23,10 +23,6 @@ struct UndoRecord {
     char data[1];  // the character, or count bytes of text and a NUL (DSTR)
 };
 
-struct UndoState {
-    bool undoflag = true;   // $undoflag
-    bool suppress = false;  // set while an entry is undone or a string inserted
-};
 
 // Records an entry at the current window's point: a character for DELC,
 // INSC, REPC (and 0 for CMND, ISTR, CPOS), or the deleted text for DSTR.

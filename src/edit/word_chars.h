@@ -2,10 +2,6 @@
 // letters of the case tables, the digits and "_".
 #pragma once
 
-struct WordChars {
-    bool table_on = false;   // $wchars is set: the table decides
-    bool table[256] = {};    // indexed by the byte's unsigned value
-};
 
 bool is_word_char(int c);
 // The point is before the end of its line, on a word character.

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "core/bindings.h"
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"

@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "display/message_line.h"

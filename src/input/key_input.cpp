@@ -1,8 +1,8 @@
 #include "input/key_input.h"
 
 #include "core/bindings.h"
-#include "core/command_loop.h"
 #include "core/editor.h"
+#include "display/message_line.h"
 #include "display/update.h"
 #include "text/case_table.h"
 
@@ -88,4 +88,11 @@ KeyCode char_to_key(int c) {
     if (c == 0) return Key::control | 0x20;
     if ((c >= 1 && c <= 31) || c == 127) return (c ^ 0x40) | Key::control;
     return c;
+}
+
+int abort_command(bool, int) {
+    term().beep();
+    ed->core.macro.mode = MacroMode::stopped;
+    write_message("[Aborted]");
+    return ABORT;
 }

@@ -1,7 +1,6 @@
 // The line editor on the message line: the keyboard side of every reply.
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "core/keycode.h"
 #include "display/message_line.h"

@@ -2,21 +2,6 @@
 // regular files and directories of one directory, each as the directory
 // part of the given prefix followed by the entry's name.
 #pragma once
-#include <dirent.h>
-
-constexpr int kScanPathSize = 256;
-
-// The scan in progress. The open directory is closed when the scan ends,
-// when another starts, and when the editor goes away.
-struct DirectoryScan {
-    DIR* dir = nullptr;
-    char directory[kScanPathSize] = {};  // the directory part of the prefix
-    char path[kScanPathSize] = {};       // the last entry returned
-    DirectoryScan() = default;
-    DirectoryScan(const DirectoryScan&) = delete;
-    DirectoryScan& operator=(const DirectoryScan&) = delete;
-    ~DirectoryScan();
-};
 
 // Starts a scan of the directory part of prefix (up to and including its
 // last "/"; the current directory when there is none) and returns the first

@@ -1,5 +1,5 @@
 #include "core/editor.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 
 void queue_key(int code) {
     TerminalState& t = ed->terminal;

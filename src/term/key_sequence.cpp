@@ -4,7 +4,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "core/keycode.h"
 #include "display/virtual_screen.h"
 #include "file/emergency.h"
+#include "term/key_queue.h"
 #include "term/key_sequence.h"
 #include "window/window.h"
 

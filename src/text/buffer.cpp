@@ -206,6 +206,12 @@ Buffer* least_recent_buffer() {
     return best;
 }
 
+long line_number(Buffer* bp, Line* lp) {
+    long n = 1;
+    for (Line* p = bp->header_line->next; p != lp && p != bp->header_line; p = p->next) ++n;
+    return n;
+}
+
 long buffer_size(Buffer* bp) {
     long size = 0;
     for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) size += lp->used + 1;

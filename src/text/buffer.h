@@ -70,6 +70,8 @@ bool any_changed_buffer();
 Buffer* least_recent_buffer();
 int fill_buffer_list(bool show_invisible);  // fills "[Buffers]"
 long buffer_size(Buffer* bp);  // characters, one per line break
+// 1 for the first line; the header line counts as the line after the last.
+long line_number(Buffer* bp, Line* lp);
 
 // Frees every buffer at editor shutdown, whatever its state.
 void free_all_buffers();

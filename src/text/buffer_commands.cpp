@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "input/key_input.h"
 #include "input/reply.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -34,7 +35,7 @@ int pop_buffer(bool f, int) {
     // The pop-up ends the text with a rule line. This buffer is not a list
     // that is filled afresh each time, so the rule must not stay in its text.
     Line* last = bp->header_line->prev;
-    int s = popup_buffer(bp);
+    int s = popup_buffer(bp, read_raw_key);
     if (bp->header_line->prev != last) line_free(bp->header_line->prev);
     return s;
 }

@@ -2,10 +2,6 @@
 // macro can extend at run time.
 #pragma once
 
-struct CaseTables {
-    unsigned char upper_of[256] = {};  // non-zero for a lower-case letter
-    unsigned char lower_of[256] = {};  // non-zero for an upper-case letter
-};
 
 void init_case_tables();
 bool is_lower(int c);

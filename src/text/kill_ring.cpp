@@ -1,6 +1,5 @@
 #include "text/kill_ring.h"
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "term/memory.h"

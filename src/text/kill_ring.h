@@ -1,28 +1,7 @@
 // The kill ring: 16 slots of killed text, each stored as a chain of
 // fixed-size chunks that can grow at either end.
 #pragma once
-
-constexpr int kKillSlots = 16;
-constexpr int kKillChunkText = 250;  // text bytes in one 256-byte chunk
-
-struct KillChunk {
-    KillChunk* next;
-    char text[kKillChunkText];
-};
-
-struct KillSlot {
-    KillChunk* first = nullptr;
-    KillChunk* last = nullptr;
-    int used = kKillChunkText;  // bytes used in the last chunk; full when empty
-    int front_gap = 0;          // free bytes at the front of the first chunk
-};
-
-struct KillRingState {
-    KillSlot slots[kKillSlots];
-    int current = 0;
-    int yank_length = 0;  // characters the last yank inserted (its last copy)
-    bool yankflag = false;  // $yankflag: leave the point before yanked text
-};
+#include "text/text_state.h"
 
 void kill_new();
 void kill_clear_slot();

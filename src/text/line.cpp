@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "core/command_loop.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "edit/editing.h"

@@ -20,6 +20,7 @@ struct Line {
     char* text() { return reinterpret_cast<char*>(this + 1); }
     const char* text() const { return reinterpret_cast<const char*>(this + 1); }
     char& at(int i) { return text()[i]; }
+    char at(int i) const { return text()[i]; }
 };
 #pragma pack(pop)
 static_assert(sizeof(Line) == 20, "a line record is two links and two counts");

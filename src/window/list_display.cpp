@@ -2,13 +2,14 @@
 // a pop-up over the screen, or a window of its own.
 #include "core/editor.h"
 #include "display/update.h"
+#include "input/key_input.h"
 #include "text/line.h"
 #include "window/window.h"
 
 int show_list_buffer(Buffer* bp) {
     WindowState& ws = ed->windows;
     if (bp->window_count == 0) {
-        if (ed->display.popflag) return popup_buffer(bp);
+        if (ed->display.popflag) return popup_buffer(bp, read_raw_key);
         if (ws.window_list->next == nullptr && split_current_window(false, 1) != TRUE) return FALSE;
         Window* wp = ws.window_list;
         while (wp == ws.current_window) wp = wp->next;

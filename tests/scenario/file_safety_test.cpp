@@ -18,7 +18,7 @@
 #include "file/file_io.h"
 #include "scenario.h"
 #include "temp_dir.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 #include "text/buffer.h"
 
 namespace {

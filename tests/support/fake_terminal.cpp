@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/command_loop.h"
+#include "term/key_queue.h"
 #include "term/key_sequence.h"
 #include "core/editor.h"
 

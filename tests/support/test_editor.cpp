@@ -1,3 +1,4 @@
+#include "term/key_queue.h"
 #include "test_editor.h"
 
 #include <cstring>
@@ -89,7 +90,7 @@ TestEditor::TestEditor(bool started, int rows, int cols)
     ed = editor_.get();
     fake_->attach();
     if (started) {
-        vt_init();
+        if (!vt_init()) request_exit(1);
         init_editor("main");
         init_case_tables();
     }

@@ -11,6 +11,7 @@
 #include "edit/motion.h"
 #include "test_editor.h"
 #include "text/buffer.h"
+#include "text/case_table.h"
 #include "text/kill_ring.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "edit/editing.h"
 #include "test_editor.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 

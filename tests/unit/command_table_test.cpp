@@ -10,6 +10,7 @@
 #include "core/command_loop.h"
 #include "edit/editing.h"
 #include "edit/motion.h"
+#include "input/key_input.h"
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"

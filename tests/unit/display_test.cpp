@@ -11,6 +11,7 @@
 #include "display/mode_line.h"
 #include "display/update.h"
 #include "display/virtual_screen.h"
+#include "input/key_input.h"
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -360,7 +361,7 @@ TEST(Display, PopupPagesAndPushesBackTheKey) {
     t.terminal().set_typeahead_visible(false);
     t.terminal().push_input(' ');
     t.terminal().push_input('q');
-    popup_buffer(list);
+    popup_buffer(list, read_raw_key);
     // The second page, entries 23 to 44, over the window rows; "q" ended it.
     EXPECT_EQ(trimmed(t.terminal().row_text(0)), "entry 23");
     EXPECT_EQ(trimmed(t.terminal().row_text(21)), "entry 44");

@@ -7,7 +7,7 @@
 #include <initializer_list>
 
 #include "core/editor.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 #include "test_editor.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "input/key_input.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 #include "test_editor.h"
 
 namespace {

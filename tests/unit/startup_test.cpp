@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/bindings.h"
+#include "core/command_loop.h"
 #include "core/command_table.h"
 #include "core/startup.h"
 #include "test_editor.h"

@@ -1,0 +1,100 @@
+// The state of the terminal and system services: the Terminal record and
+// its driver's extras, the key queue, the key-sequence map, memory's
+// fault-injection hook and the directory scan.
+#pragma once
+#include <dirent.h>
+
+#include <csignal>
+#include <cstdint>
+
+// The Terminal record: sizes, then the 16 operations in their fixed order,
+// the only way out to the terminal. The real driver and the test fake both
+// fill it in.
+struct Terminal {
+    int16_t max_last_row = 120;
+    int16_t last_row = 0;  // row of the message line
+    int16_t max_cols = 132;
+    int16_t cols = 0;
+    int16_t row_origin = 0;
+    int16_t col_origin = 0;
+    int16_t scroll_margin = 8;
+    int16_t scroll_size = 64;
+    int32_t fence_pause = 10;  // $tpause
+
+    int (*open)() = nullptr;
+    int (*close)() = nullptr;
+    int (*key_open)() = nullptr;
+    int (*key_close)() = nullptr;
+    int (*get_key)() = nullptr;
+    int (*put_char)(int c) = nullptr;
+    int (*flush)() = nullptr;
+    int (*move)(int row, int col) = nullptr;
+    int (*erase_eol)() = nullptr;
+    int (*erase_page)() = nullptr;
+    int (*clear_desk)() = nullptr;
+    int (*beep)() = nullptr;
+    int (*reverse)(int on) = nullptr;
+    int (*set_resolution)(const char* name) = nullptr;
+    int (*set_fg)(int color) = nullptr;
+    int (*set_bg)(int color) = nullptr;
+};
+
+constexpr int kKeyQueueSize = 256;
+
+// The map of terminal key sequences: a tree of byte sequences from a fixed
+// pool of nodes, each complete sequence ending in a key code.
+constexpr int kSequenceNodes = 300;
+
+struct SequenceNode {
+    SequenceNode* next;   // next node of the same level
+    SequenceNode* child;  // first node of the next level; none for a leaf
+    uint8_t byte;
+    int32_t code;  // the key code of the sequence that ends here
+};
+
+struct SequenceMapState {
+    SequenceNode pool[kSequenceNodes] = {};
+    int used = 0;  // nodes handed out, in order
+    bool first_byte[256] = {};  // bytes that start a mapped sequence
+};
+
+struct TerminalState {
+    Terminal term;
+    int queue[kKeyQueueSize] = {};
+    int queue_head = 0;  // next code to take
+    int queue_tail = 0;  // next free slot
+    bool can_erase_eol = true;
+    bool has_reverse = false;
+    void* device = nullptr;  // the driver's own state (the test fake's grid)
+    int (*bytes_waiting)() = nullptr;  // input the driver holds but has not queued
+    // Input bytes for the sequence reader: a blocking read, and one that
+    // gives up after half a second with 255.
+    int (*read_byte)() = nullptr;
+    int (*read_byte_timed)() = nullptr;
+    // Moves rows top..bottom (inclusive) of the terminal up by n rows (down
+    // for negative n), blanking the rows that come in; false when the
+    // terminal cannot scroll a region, and nothing was sent.
+    bool (*scroll_rows)(int top, int bottom, int n) = nullptr;
+    volatile sig_atomic_t window_size_changed = 0;  // set by the signal handler
+    // Set by the hang-up and termination handlers; the next read leaves.
+    volatile sig_atomic_t terminal_lost = 0;
+};
+
+struct MemoryState {
+    long fail_countdown = 0;  // the allocation that brings this to 0 fails
+    bool fail_persist = false;
+};
+
+constexpr int kScanPathSize = 256;
+
+// The scan in progress. The open directory is closed when the scan ends,
+// when another starts, and when the editor goes away.
+struct DirectoryScan {
+    DIR* dir = nullptr;
+    char directory[kScanPathSize] = {};  // the directory part of the prefix
+    char path[kScanPathSize] = {};       // the last entry returned
+    DirectoryScan() = default;
+    DirectoryScan(const DirectoryScan&) = delete;
+    DirectoryScan& operator=(const DirectoryScan&) = delete;
+    ~DirectoryScan();
+};

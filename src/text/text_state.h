@@ -1,0 +1,66 @@
+// The text store's state: the buffer list, the kill ring, the letter-case
+// tables and the blocks that the lines of a file being read are carved from.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+struct Buffer;
+
+struct TextState {
+    Buffer* buffer_list = nullptr;  // sorted by name
+    Buffer* current_buffer = nullptr;
+    int32_t use_counter = 0;        // bumped each time a buffer is made current
+    int gmode = 0;                  // $gmode: modes every new buffer starts with
+    Buffer* buffers_list = nullptr;  // "[Buffers]"
+    Buffer* screens_list = nullptr;  // "[Screens]"
+    Buffer* undos_list = nullptr;    // "[Undos]"
+};
+
+constexpr int kKillSlots = 16;
+constexpr int kKillChunkText = 250;  // text bytes in one 256-byte chunk
+
+struct KillChunk {
+    KillChunk* next;
+    char text[kKillChunkText];
+};
+
+struct KillSlot {
+    KillChunk* first = nullptr;
+    KillChunk* last = nullptr;
+    int used = kKillChunkText;  // bytes used in the last chunk; full when empty
+    int front_gap = 0;          // free bytes at the front of the first chunk
+};
+
+struct KillRingState {
+    KillSlot slots[kKillSlots];
+    int current = 0;
+    int yank_length = 0;  // characters the last yank inserted (its last copy)
+    bool yankflag = false;  // $yankflag: leave the point before yanked text
+};
+
+struct CaseTables {
+    unsigned char upper_of[256] = {};  // non-zero for a lower-case letter
+    unsigned char lower_of[256] = {};  // non-zero for an upper-case letter
+};
+
+// One block and how many of the lines carved from it are still alive.
+struct LineBlock {
+    char* start;
+    char* end;   // one past the block's last byte
+    long live;   // lines carved and not yet released
+};
+
+// Every block in address order (so a line's block is found by a binary
+// search), and the block lines are being carved from.
+struct LineBlockState {
+    LineBlock* blocks = nullptr;  // from allocate; count used, capacity made
+    int count = 0;
+    int capacity = 0;
+    char* fill = nullptr;      // next free byte of the filling block
+    char* fill_end = nullptr;  // end of the filling block
+    char* fill_start = nullptr;  // start of the filling block, nullptr when none
+    int fill_index = -1;         // the filling block's place in blocks, -1 when none
+    char* fill_ready = nullptr;  // the filling block's pages are in memory up to here
+};
+
+constexpr size_t kLineBlockSize = size_t{1} << 20;
