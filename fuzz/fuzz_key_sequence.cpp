@@ -13,7 +13,7 @@
 
 #include "core/editor.h"
 #include "term/key_sequence.h"
-#include "term/terminal.h"
+#include "term/key_queue.h"
 
 namespace {
 
