@@ -15,7 +15,7 @@
 
 #include "core/editor.h"
 #include "display/update.h"
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "test_editor.h"
 #include "text/buffer.h"
 

@@ -1,6 +1,6 @@
 #include "core/command_loop.h"
 
-#include "file/file_io.h"
+#include "file/file_commands.h"
 
 #include <climits>
 #include <cstring>
@@ -14,7 +14,7 @@
 #include "edit/cmode.h"
 #include "edit/editing.h"
 #include "edit/undo.h"
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "term/key_queue.h"

@@ -13,10 +13,12 @@
 #include "display/update.h"
 #include "display/virtual_screen.h"
 #include "edit/motion.h"
+#include "edit/undo.h"
 #include "file/cipher.h"
-#include "file/file_io.h"
+#include "file/file_names.h"
 #include "macro/variables.h"
 #include "text/buffer.h"
+#include "text/buffer_commands.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
 #include "window/screen.h"
@@ -64,6 +66,8 @@ void add_file_argument(const char* arg, Options& o) {
 }  // namespace
 
 int init_editor(const char* first_buffer_name) {
+    // Short of memory, the allocators give up old undo history first.
+    ed->memory.reclaim = reclaim_undo_record;
     kill_free_all();
     load_default_bindings();
 

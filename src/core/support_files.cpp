@@ -7,7 +7,7 @@
 
 #include "core/editor.h"
 #include "core/status.h"
-#include "file/file_io.h"
+#include "file/file_names.h"
 #include "macro/procedure.h"
 
 namespace {

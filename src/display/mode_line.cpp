@@ -6,7 +6,6 @@
 #include "core/editor.h"
 #include "display/clock.h"
 #include "display/virtual_screen.h"
-#include "edit/editing.h"
 #include "text/buffer.h"
 #include "text/columns.h"
 #include "text/line.h"

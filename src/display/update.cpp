@@ -7,7 +7,6 @@
 #include "display/message_line.h"
 #include "display/mode_line.h"
 #include "display/virtual_screen.h"
-#include "edit/editing.h"
 #include "term/key_queue.h"
 #include "text/buffer.h"
 #include "text/columns.h"

@@ -21,13 +21,6 @@ namespace {
 
 bool in_view_mode() { return (curbp()->modes & Mode::view) != 0; }
 
-// Killing commands add to the kill of the command before them when that
-// was a kill too.
-void start_kill() {
-    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
-    ed->core.this_command_flags |= CommandFlag::kill;
-}
-
 // A kill-to-end-of-line whose count runs past the buffer kills nothing,
 // but a kill after it still adds to the kill before it.
 int too_few_lines() {
@@ -166,14 +159,14 @@ int delete_blank_lines(bool, int) {
 int delete_next_character(bool f, int n) {
     if (in_view_mode()) return refuse_view();
     if (n < 0) return delete_previous_character(f, -n);
-    if (f) start_kill();
+    if (f) kill_start();
     return line_delete(n, f);
 }
 
 int delete_previous_character(bool f, int n) {
     if (in_view_mode()) return refuse_view();
     if (n < 0) return delete_next_character(f, -n);
-    if (f) start_kill();
+    if (f) kill_start();
     record_undo(UndoKind::CPOS, 0, 0);
     int s = backward_character(f, n);
     if (s != TRUE) return s;
@@ -212,7 +205,7 @@ int kill_to_end_of_line(bool f, int n) {
         count = -count;
     }
 
-    start_kill();
+    kill_start();
     record_undo(UndoKind::CPOS, 0, 0);
     return line_delete(count, true);
 }

@@ -17,11 +17,6 @@ namespace {
 
 bool in_view_mode() { return (curbp()->modes & Mode::view) != 0; }
 
-void start_kill() {
-    if ((ed->core.last_command_flags & CommandFlag::kill) == 0) kill_new();
-    ed->core.this_command_flags |= CommandFlag::kill;
-}
-
 // Calls fn(c) for each character of the region, 13 for a line break.
 template <typename Fn>
 void for_each_region_char(const Region& r, long limit, Fn fn) {
@@ -127,7 +122,7 @@ int kill_region(bool, int) {
     Region r;
     int s = get_region(&r);
     if (s != TRUE) return s;
-    start_kill();
+    kill_start();
     record_undo(UndoKind::CPOS, 0, 0);
     Window* wp = curwp();
     wp->pos.dot_line = r.line;
@@ -139,7 +134,7 @@ int copy_region(bool, int) {
     Region r;
     int s = get_region(&r);
     if (s != TRUE) return s;
-    start_kill();
+    kill_start();
     for_each_region_char(r, r.size, [&](int c) {
         s = kill_insert(0, c);
         return s == TRUE;

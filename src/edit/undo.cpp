@@ -28,3 +28,15 @@ bool drop_oldest_undo(Buffer* bp) {
     bp->undo_count--;
     return true;
 }
+
+bool reclaim_undo_record() {
+    for (;;) {
+        Buffer* bp = least_recent_buffer();
+        if (bp == nullptr) return false;
+        if (bp->undo_count == 0 || !drop_oldest_undo(bp)) {
+            bp->use_stamp = 0;  // no longer a candidate
+            continue;
+        }
+        return true;
+    }
+}

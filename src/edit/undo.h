@@ -31,3 +31,6 @@ void record_undo_text(int kind, long count, const char* text);
 void free_undos(Buffer* bp);
 // Removes the oldest record of a buffer's list; FALSE when it had none.
 bool drop_oldest_undo(Buffer* bp);
+// The memory reclaimer: gives back the oldest undo record of the least
+// recently used buffer that has one; false when no history is left.
+bool reclaim_undo_record();

@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "file/file_io.h"
 #include "file/file_layer.h"
+#include "file/file_names.h"
 #include "text/buffer.h"
 
 void buffer_name_from_path(const char* path, char* dest) {

@@ -14,7 +14,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "file/cipher.h"
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "file/file_layer.h"
 #include "text/buffer.h"
 #include "text/line.h"

@@ -3,8 +3,6 @@
 #include <cstdlib>
 
 #include "core/editor.h"
-#include "edit/undo.h"
-#include "text/buffer.h"
 
 namespace {
 
@@ -17,18 +15,12 @@ bool injected_failure() {
     return true;
 }
 
-// Gives back the oldest undo record of the least recently used buffer that
-// still has one; false when no undo history is left anywhere.
-bool trim_undo_history() {
-    for (;;) {
-        Buffer* bp = least_recent_buffer();
-        if (bp == nullptr) return false;
-        if (bp->undo_count == 0 || !drop_oldest_undo(bp)) {
-            bp->use_stamp = 0;  // no longer a candidate
-            continue;
-        }
-        return true;
-    }
+// Memory runs short: whatever the editor can give up goes back (old undo
+// history, through the reclaimer registered at start-up); false when
+// nothing is left to give.
+bool reclaim() {
+    bool (*fn)() = ed->memory.reclaim;
+    return fn != nullptr && fn();
 }
 
 }  // namespace
@@ -38,7 +30,7 @@ void* allocate(size_t size) {
     for (;;) {
         void* p = injected_failure() ? nullptr : std::malloc(size);
         if (p != nullptr) return p;
-        if (!trim_undo_history()) return nullptr;
+        if (!reclaim()) return nullptr;
     }
 }
 
@@ -48,7 +40,7 @@ void* reallocate(void* block, size_t size) {
     for (;;) {
         void* p = injected_failure() ? nullptr : std::realloc(block, size);
         if (p != nullptr) return p;
-        if (!trim_undo_history()) return nullptr;
+        if (!reclaim()) return nullptr;
     }
 }
 

@@ -1,6 +1,7 @@
 // Memory for lines, kill chunks, undo records and the editor's records.
-// When the system allocator fails, old undo records of the least recently
-// used buffer are given back first.
+// When the system allocator fails, the registered reclaimer (which gives
+// back old undo records of the least recently used buffer) is asked for
+// room, as long as it finds some.
 #pragma once
 #include <cstddef>
 

@@ -81,8 +81,9 @@ struct TerminalState {
 };
 
 struct MemoryState {
-    long fail_countdown = 0;  // the allocation that brings this to 0 fails
-    bool fail_persist = false;
+    long fail_countdown = 0;     // the allocation that brings this to 0 fails
+    bool fail_persist = false;   // every allocation after that one fails too
+    bool (*reclaim)() = nullptr;  // frees something when memory runs short; false when nothing is left
 };
 
 constexpr int kScanPathSize = 256;

@@ -5,13 +5,9 @@
 #include <initializer_list>
 #include <new>
 
-#include "core/bindings.h"
 #include "core/editor.h"
-#include "display/message_line.h"
 #include "edit/undo.h"
-#include "file/file_io.h"
 #include "input/reply.h"
-#include "macro/procedure.h"
 #include "term/memory.h"
 #include "text/line.h"
 #include "window/window.h"
@@ -54,6 +50,16 @@ void release_narrowed_lines(Buffer* bp) {
 
 }  // namespace
 
+void free_param_names(Buffer* bp) {
+    for (ParamName* p = bp->param_names; p != nullptr;) {
+        ParamName* next = p->next;
+        release(p->name);
+        release(p);
+        p = next;
+    }
+    bp->param_names = nullptr;
+}
+
 Buffer* find_buffer(const char* name, bool create, uint8_t flags) {
     char wanted[kBufferNameMax + 1];
     copy_name(wanted, name, sizeof wanted);
@@ -93,32 +99,6 @@ Buffer* find_buffer(const char* name, bool create, uint8_t flags) {
     return bp;
 }
 
-int switch_buffer(Buffer* bp) {
-    execute_hook(&ed->bindings.exbhook, false, 1);
-
-    Window* wp = curwp();
-    window_release_buffer(wp);
-
-    ed->text.use_counter++;
-    ed->text.current_buffer = bp;
-    bp->use_stamp = ed->text.use_counter;
-
-    if (!bp->active) {
-        // The reader's own status is reported by the reader.
-        readin(bp->file_name);
-        bp->active = 1;
-        bp->pos.dot_line = bp->header_line->next;
-        bp->pos.dot_offset = 0;
-    }
-
-    window_attach_buffer(wp, bp);
-    wp->top_line = bp->header_line;
-    wp->flags |= Hint::force | Hint::hard | Hint::mode;
-
-    execute_hook(&ed->bindings.bufhook, false, 1);
-    return TRUE;
-}
-
 Buffer* next_visible_buffer() {
     Buffer* current = curbp();
     Buffer* bp = current;
@@ -141,38 +121,6 @@ int clear_buffer(Buffer* bp) {
     bp->pos.reset(header);
     bp->pos.first_col = 0;
     free_undos(bp);
-    return TRUE;
-}
-
-int free_buffer(Buffer* bp) {
-    if (bp->window_count != 0) {
-        write_message("Buffer is being displayed");
-        return FALSE;
-    }
-    if (bp->exec_count != 0) {
-        write_message("%%Can not kill an executing buffer");
-        return FALSE;
-    }
-    free_param_names(bp);
-    unbind_buffer_keys(bp);
-    free_undos(bp);
-    int s = clear_buffer(bp);
-    if (s != TRUE) return s;
-
-    TextState& ts = ed->text;
-    if (ts.buffer_list == bp) {
-        ts.buffer_list = bp->next;
-    } else {
-        Buffer* prev = ts.buffer_list;
-        while (prev->next != bp) prev = prev->next;
-        prev->next = bp->next;
-    }
-    if (ts.buffers_list == bp) ts.buffers_list = nullptr;
-    if (ts.screens_list == bp) ts.screens_list = nullptr;
-    if (ts.undos_list == bp) ts.undos_list = nullptr;
-    line_release(bp->header_line);
-    bp->~Buffer();
-    release(bp);
     return TRUE;
 }
 
@@ -278,20 +226,3 @@ int fill_buffer_list(bool show_invisible) {
     return TRUE;
 }
 
-int next_buffer(bool f, int n) {
-    if (!f) n = 1;
-    if (n <= 0) return FALSE;
-    while (n-- > 0) {
-        Buffer* bp = next_visible_buffer();
-        if (bp == nullptr) return FALSE;
-        int s = switch_buffer(bp);
-        if (s != TRUE) return s;
-    }
-    return TRUE;
-}
-
-int unmark_buffer(bool, int) {
-    curbp()->flags &= static_cast<uint8_t>(~BufferFlag::changed);
-    mark_mode_lines();
-    return TRUE;
-}

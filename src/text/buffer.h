@@ -8,7 +8,6 @@
 
 struct Line;
 struct UndoRecord;
-struct ParamName;
 
 constexpr int kBufferNameMax = 127;   // characters in a buffer name
 constexpr int kFileNameSize = 256;
@@ -40,6 +39,12 @@ constexpr int kModeCount = 11;
 extern const char* const kModeNames[kModeCount];
 extern const char kModeLetters[];  // "WCSEVOMYARB"
 
+// One declared parameter name of a stored procedure, owned by its buffer.
+struct ParamName {
+    ParamName* next;
+    char* name;
+};
+
 struct Buffer {
     Buffer* next;
     Positions pos;       // saved point, marks and scroll, valid while no window shows the buffer
@@ -62,10 +67,8 @@ struct Buffer {
 };
 
 Buffer* find_buffer(const char* name, bool create, uint8_t flags);
-int switch_buffer(Buffer* bp);
 Buffer* next_visible_buffer();
 int clear_buffer(Buffer* bp);
-int free_buffer(Buffer* bp);
 bool any_changed_buffer();
 Buffer* least_recent_buffer();
 int fill_buffer_list(bool show_invisible);  // fills "[Buffers]"
@@ -75,13 +78,7 @@ long line_number(Buffer* bp, Line* lp);
 
 // Frees every buffer at editor shutdown, whatever its state.
 void free_all_buffers();
+// Frees the parameter names of a stored procedure's buffer.
+void free_param_names(Buffer* bp);
 
-int next_buffer(bool f, int n);
-int unmark_buffer(bool f, int n);
 
-// The buffer commands that ask for a name.
-int select_buffer(bool f, int n);
-int pop_buffer(bool f, int n);
-int delete_buffer(bool f, int n);
-int name_buffer(bool f, int n);
-int list_buffers(bool f, int n);

@@ -4,6 +4,9 @@
 #include "text/text_state.h"
 
 void kill_new();
+// What every killing command does first: a new kill, unless the command
+// before was a kill too, whose text this one then adds to.
+void kill_start();
 void kill_clear_slot();
 int kill_insert(int direction, int c);  // 0 at the end, 1 at the front
 void kill_free_all();
@@ -19,8 +22,3 @@ void kill_slot_for_each(const KillSlot& s, Fn fn) {
     }
 }
 inline bool kill_slot_empty(const KillSlot& s) { return s.first == nullptr; }
-
-int yank(bool f, int n);
-int yank_pop(bool f, int n);
-int cycle_ring(bool f, int n);
-int delete_kill_ring(bool f, int n);

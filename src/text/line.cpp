@@ -4,8 +4,6 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
-#include "edit/editing.h"
-#include "edit/motion.h"
 #include "edit/undo.h"
 #include "term/memory.h"
 #include "text/buffer.h"
@@ -112,8 +110,11 @@ int delete_backward(long n, bool kill) {
         if (offset == 0 && lp->prev == curbp()->header_line) return FALSE;  // start of buffer
         int chunk = static_cast<int>(-n < offset ? -n : offset);
         if (chunk == 0) {
-            backward_character(false, 1);
-            Line* prev = wp->pos.dot_line;
+            // Back over the line break, onto the end of the line before.
+            Line* prev = lp->prev;
+            wp->pos.dot_line = prev;
+            wp->pos.dot_offset = prev->used;
+            wp->flags |= Hint::move;
             if (prev->next == curbp()->header_line && prev->used != 0) {
                 // Backing over the end of the file: the break after the last
                 // line stays, and the kill gets no line break for it.
@@ -417,10 +418,26 @@ char* line_get_text(char* dest) {
     return dest;
 }
 
+// Kills the point's line whole, its line break with it, the way
+// kill-to-end-of-line with an argument of 1 does.
+int kill_whole_line() {
+    if (in_view_mode()) return refuse_view();
+    Window* wp = curwp();
+    Line* lp = wp->pos.dot_line;
+    if (lp == curbp()->header_line) {
+        // Nothing to kill, but a kill after this one still adds to the one before.
+        ed->core.this_command_flags |= ed->core.last_command_flags & CommandFlag::kill;
+        return FALSE;
+    }
+    kill_start();
+    record_undo(UndoKind::CPOS, 0, 0);
+    return line_delete(static_cast<long>(lp->used) + 1, true);
+}
+
 int line_set_text(const char* text) {
     Window* wp = curwp();
     wp->pos.dot_offset = 0;
-    int s = kill_to_end_of_line(true, 1);
+    int s = kill_whole_line();
     if (s != TRUE) return s;
     Line* header = curbp()->header_line;
     if (wp->pos.dot_line == header) {
@@ -439,6 +456,9 @@ int line_set_text(const char* text) {
     if (s != TRUE) return s;
     s = line_split();
     if (s != TRUE) return s;
-    previous_line(false, 1);
+    // Onto the rewritten line, which the split left just above the point.
+    wp->pos.dot_line = wp->pos.dot_line->prev;
+    wp->pos.dot_offset = 0;
+    wp->flags |= Hint::move;
     return s;
 }

@@ -9,6 +9,7 @@
 #include "display/update.h"
 #include "scenario.h"
 #include "text/buffer.h"
+#include "text/buffer_commands.h"
 #include "text/line.h"
 #include "window/window.h"
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "scenario.h"
 #include "temp_dir.h"
 #include "text/buffer.h"

@@ -11,7 +11,7 @@
 
 #include "core/startup.h"
 #include "edit/undo.h"
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "scenario.h"
 #include "temp_dir.h"
 #include "term/memory.h"

@@ -15,7 +15,7 @@
 #include "core/command_loop.h"
 #include "file/cipher.h"
 #include "file/emergency.h"
-#include "file/file_io.h"
+#include "file/file_commands.h"
 #include "scenario.h"
 #include "temp_dir.h"
 #include "term/key_queue.h"

@@ -7,6 +7,7 @@
 #include "edit/region.h"
 #include "scenario.h"
 #include "text/buffer.h"
+#include "text/buffer_commands.h"
 #include "text/line.h"
 #include "window/window.h"
 

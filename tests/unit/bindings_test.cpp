@@ -13,6 +13,7 @@
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
+#include "text/kill_ring_commands.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
 // Buffers: the sorted list, switching with saved positions, clearing and
 // freeing, the "[Buffers]" listing and the names derived from file names.
+#include "file/file_names.h"
 #include "text/buffer.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@
 #include <vector>
 
 #include "core/editor.h"
-#include "file/file_io.h"
 #include "term/memory.h"
 #include "extra_window.h"
 #include "test_editor.h"
+#include "text/buffer_commands.h"
 #include "text/line.h"
 #include "window/screen.h"
 #include "window/window.h"

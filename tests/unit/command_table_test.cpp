@@ -13,7 +13,9 @@
 #include "input/key_input.h"
 #include "test_editor.h"
 #include "text/buffer.h"
+#include "text/buffer_commands.h"
 #include "text/kill_ring.h"
+#include "text/kill_ring_commands.h"
 
 namespace {
 

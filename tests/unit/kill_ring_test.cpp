@@ -12,6 +12,7 @@
 #include "term/memory.h"
 #include "test_editor.h"
 #include "text/buffer.h"
+#include "text/kill_ring_commands.h"
 #include "text/line.h"
 
 namespace {

@@ -11,13 +11,6 @@ int ifile(const char* file_name);
 // Writes the current buffer to the file, mode "w" or "a".
 int writeout(const char* file_name, const char* mode);
 
-// The buffer name a file name suggests: the part after the last "/", up to
-// a ";", at most 127 characters.
-void buffer_name_from_path(const char* path, char* dest);
-// Changes the name in place until no buffer has it (a.c, a.c0 .. a.c9, a.c90 ...).
-void make_name_unique(char* name);
-// Checks that a file can be opened for reading.
-bool file_readable(const char* path);
 
 // Wraps the terminal's keypad mode around a file operation.
 void file_key_close();
