@@ -22,7 +22,7 @@
 #include "text/case_table.h"
 #include "text/columns.h"
 #include "text/line.h"
-#include "term/tty_driver.h"
+#include "core/window_change.h"
 #include "window/window.h"
 
 namespace {
@@ -136,7 +136,7 @@ bool command_loop_turn() {
     }
     if (ed->display.posflag && typeahead() == 0) mark_mode_lines();
     if (ed->terminal.window_size_changed) {
-        handle_window_change();
+        apply_window_change();
         if (core.exit_requested) return false;  // no screens for the new size
     }
     update(false);
@@ -144,9 +144,6 @@ bool command_loop_turn() {
     ed->display.discmd = true;
     ed->input.disinp = true;
     KeyCode key = read_key();
-    // A window-size change interrupts the read, which then gives the NUL
-    // key; the next turn handles the change instead of running that key.
-    if (key == (Key::control | 0x20) && ed->terminal.window_size_changed) return true;
 
     if (ed->display.message_present) {
         erase_message_line();

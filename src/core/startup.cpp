@@ -9,12 +9,14 @@
 #include "core/command_table.h"
 #include "core/editor.h"
 #include "core/support_files.h"
+#include "core/window_change.h"
 #include "display/message_line.h"
 #include "display/update.h"
 #include "display/virtual_screen.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
 #include "file/cipher.h"
+#include "file/emergency.h"
 #include "file/file_names.h"
 #include "macro/variables.h"
 #include "text/buffer.h"
@@ -66,8 +68,11 @@ void add_file_argument(const char* arg, Options& o) {
 }  // namespace
 
 int init_editor(const char* first_buffer_name) {
-    // Short of memory, the allocators give up old undo history first.
+    // Short of memory, the allocators give up old undo history first; the
+    // terminal driver hands a size change and a lost terminal up to here.
     ed->memory.reclaim = reclaim_undo_record;
+    ed->terminal.on_resize = apply_window_change;
+    ed->terminal.on_lost = emergency_save;
     kill_free_all();
     load_default_bindings();
 

@@ -7,14 +7,17 @@ struct Line;
 struct VideoLine;
 
 constexpr int kLastMessageSize = 256;
+// The believed cursor row and column when nobody knows where it is: never
+// a real position, so the next move is always sent.
+constexpr int kCursorUnknown = 1000;
 
 struct DisplayState {
     bool discmd = true;  // $discmd: show prompts and messages
     bool message_present = false;
     char last_message[kLastMessageSize] = {};  // $lastmesg
     int last_message_length = 0;
-    int message_column = 1000;  // where the terminal cursor is believed to be
-    int terminal_row = 1000;
+    int message_column = kCursorUnknown;  // where the terminal cursor is believed to be
+    int terminal_row = kCursorUnknown;
     bool screen_garbled = true;
     bool disphigh = false;  // $disphigh
     bool timeflag = false;  // $timeflag

@@ -123,6 +123,24 @@ int refuse_restricted() {
     return FALSE;
 }
 
+void redraw_message_line() {
+    DisplayState& d = ed->display;
+    if (!d.message_present) return;
+    Terminal& t = term();
+    int column = d.message_column;
+    set_message_colours();
+    move_cursor(t.last_row, 0);
+    // The text as it was put out, cut one column before the edge.
+    for (int i = 0; i < d.last_message_length; ++i) {
+        if (d.message_column + 1 < t.cols) t.put_char(static_cast<unsigned char>(d.last_message[i]));
+        d.message_column++;
+    }
+    // The cursor goes back to the column where the next character of a
+    // reply would go, which the recorded text need not end at.
+    move_cursor(t.last_row, column);
+    t.flush();
+}
+
 void force_message(const char* text) {
     DisplayState& d = ed->display;
     bool saved = d.discmd;

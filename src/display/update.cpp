@@ -239,6 +239,9 @@ void scroll_window_rows(Window* wp) {
     if (!ts.scroll_rows(top, bottom, k)) return;
 
     DisplayState& d = disp();
+    // Moving rows leaves the cursor somewhere the display cannot tell ("cs"
+    // homes it on many terminals): the next move is always sent.
+    d.terminal_row = d.message_column = kCursorUnknown;
     VideoLine** p = d.pscreen;
     int cols = term().cols;
     auto blank = [&](VideoLine* row) {

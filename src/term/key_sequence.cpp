@@ -125,6 +125,21 @@ void queue_byte(int c) {
     }
 }
 
+// A byte from the terminal. A change of the terminal's size that ends the
+// wait is applied here, and the read goes on: no key reader, prompt or
+// keyboard macro ever sees it, and a sequence being read is not split.
+int next_byte(bool timed) {
+    TerminalState& t = ed->terminal;
+    for (;;) {
+        int c = timed ? t.read_byte_timed() : t.read_byte();
+        if (c != kReadResized) return c;
+        if (t.on_resize != nullptr)
+            t.on_resize();
+        else
+            t.window_size_changed = 0;  // no editor above the driver to apply it
+    }
+}
+
 }  // namespace
 
 int add_key_sequence(const char* bytes, int length, KeyCode code) {
@@ -139,7 +154,7 @@ void read_key_sequence() {
     bool queue_was_empty = key_queue_empty();
     int mark = t.queue_tail;
 
-    uint8_t c = static_cast<uint8_t>(t.read_byte());
+    uint8_t c = static_cast<uint8_t>(next_byte(false));
     queue_byte(c);
     if (!map.first_byte[c]) return;
 
@@ -156,7 +171,7 @@ void read_key_sequence() {
             }
             return;
         }
-        int next = t.read_byte_timed();
+        int next = next_byte(true);
         if (next == 255) return;  // nothing came in time (a real 255 ends the wait too)
         c = static_cast<uint8_t>(next);
         queue_byte(c);

@@ -16,7 +16,9 @@ int add_key_sequence(const char* bytes, int length, KeyCode code);
 // the start of a mapped sequence, more through read_byte_timed (255: nothing
 // came within half a second). Queues what was read as ordinary keys (a NUL
 // as 0, 1, 32, control-space), or, for a complete sequence, its code alone.
-// Called by get_key when the key queue is empty.
+// A change of the terminal's size that ends a wait goes to
+// ed->terminal.on_resize, and the read goes on. Called by get_key when the
+// key queue is empty.
 void read_key_sequence();
 
 // Adds the terminal's own key strings, in the fixed table order. lookup

@@ -41,6 +41,19 @@ struct Terminal {
 
 constexpr int kKeyQueueSize = 256;
 
+// The sizes the editor works in. The screens hold at most 1000 rows and
+// columns, since the display's "cursor position unknown" is row and column
+// 1000, which must never be a real position; one window row, its mode line
+// and the message line need at least 4 rows.
+constexpr int kMaxRows = 1000;
+constexpr int kMaxCols = 1000;
+constexpr int kMinRows = 4;
+constexpr int kMinCols = 3;
+
+// What a driver's byte reader gives when a change of the terminal's size
+// ended the wait: the sequence reader applies the change and reads on.
+constexpr int kReadResized = -2;
+
 // The map of terminal key sequences: a tree of byte sequences from a fixed
 // pool of nodes, each complete sequence ending in a key code.
 constexpr int kSequenceNodes = 300;
@@ -68,16 +81,28 @@ struct TerminalState {
     void* device = nullptr;  // the driver's own state (the test fake's grid)
     int (*bytes_waiting)() = nullptr;  // input the driver holds but has not queued
     // Input bytes for the sequence reader: a blocking read, and one that
-    // gives up after half a second with 255.
+    // gives up after half a second with 255. Either gives kReadResized when
+    // the terminal's size changed while it waited.
     int (*read_byte)() = nullptr;
     int (*read_byte_timed)() = nullptr;
     // Moves rows top..bottom (inclusive) of the terminal up by n rows (down
     // for negative n), blanking the rows that come in; false when the
-    // terminal cannot scroll a region, and nothing was sent.
+    // terminal cannot scroll a region, and nothing was sent. Where the
+    // cursor is afterwards is not known.
     bool (*scroll_rows)(int top, int bottom, int n) = nullptr;
+    // The size of the window the terminal shows now; false when the driver
+    // cannot tell.
+    bool (*window_size)(int* rows, int* cols) = nullptr;
     volatile sig_atomic_t window_size_changed = 0;  // set by the signal handler
     // Set by the hang-up and termination handlers; the next read leaves.
     volatile sig_atomic_t terminal_lost = 0;
+
+    // Set at start-up by the editor above the driver: what to do when the
+    // terminal's size has changed (new screens, everything drawn again),
+    // and what to save when the terminal is lost, before the driver gives
+    // the terminal back and leaves.
+    void (*on_resize)() = nullptr;
+    void (*on_lost)() = nullptr;
 };
 
 struct MemoryState {

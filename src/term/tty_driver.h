@@ -6,11 +6,8 @@
 // handlers (window-size change, hang-up, termination).
 void install_tty_driver();
 // The way out when the editor cannot go on (the terminal has gone, or an
-// error nothing can handle): saves what can be saved, gives the terminal
-// back and exits with status 1.
+// error nothing can handle): runs the editor's on_lost hook to save what
+// can be saved, gives the terminal back and exits with status 1.
 [[noreturn]] void lose_terminal();
-// Applies a pending window-size change: new screens, one window, a cleared
-// terminal.
-void handle_window_change();
 // Interprets a value assigned to $palette ("KEYMAP " and "CLRMAP ").
 void apply_palette(const char* text);

@@ -216,7 +216,7 @@ TEST(CommandLoop, ExitHookCanResumeEditing) {
     ed->bindings.exithook.kind = BindKind::command;
     ed->bindings.exithook.command = resume_once;
     t.type("a b ^X^C y");
-    for (int code : parse_key_script("c ^X^C y")) t.terminal().push_input(code);
+    t.push_keys("c ^X^C y");
     int status = exit_phase(ed->core.exit_status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(resume_count, 2);

@@ -207,7 +207,7 @@ protected:
     }
     // Types keys at a file-name prompt; the reply, or nullopt when aborted.
     std::optional<std::string> ask(TestEditor& t, const std::string& keys) {
-        push_keys(t, keys);
+        t.push_keys(keys);
         const char* reply = prompt_file_name("Find file");
         EXPECT_FALSE(t.terminal().ran_dry()) << keys;
         if (reply == nullptr) return std::nullopt;

@@ -338,7 +338,7 @@ TEST(ShowFiles, ListsTheDirectory) {
     ::mkdir(dir.file("sub").c_str(), 0755);
     TestEditor t;
     ed->display.popwait = false;
-    for (int code : parse_key_script(dir.path() + " RET")) t.terminal().push_input(code);
+    t.push_keys(dir.path() + " RET");
     EXPECT_EQ(showfiles(false, 1), TRUE);
     Buffer* list = find_buffer("File List", false, 0);
     ASSERT_NE(list, nullptr);

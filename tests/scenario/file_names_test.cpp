@@ -284,7 +284,7 @@ TEST(ShowFiles, ADirectoryGetsItsSlashAndAnythingElseIsAPrefix) {
         write_bytes(dir.file("sub/inner"), "");
         TestEditor t;
         ed->display.popwait = false;
-        for (int code : parse_key_script(dir.path() + c.reply + " RET")) t.terminal().push_input(code);
+        t.push_keys(dir.path() + c.reply + " RET");
         EXPECT_EQ(showfiles(false, 1), TRUE) << c.name;
         Buffer* list = find_buffer("File List", false, 0);
         ASSERT_NE(list, nullptr);

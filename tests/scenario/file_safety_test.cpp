@@ -33,10 +33,6 @@ std::string many_lines(int count) {
     return text;
 }
 
-void push_keys(TestEditor& t, const std::string& keys) {
-    for (int code : parse_key_script(keys)) t.terminal().push_input(code);
-}
-
 // --- Empty encryption keys ---------------------------------------------------
 
 TEST(EmptyKey, SetEncryptionKeyRefusesAnEmptyReply) {
@@ -55,7 +51,7 @@ TEST(EmptyKey, SetEncryptionKeyRefusesAnEmptyReply) {
         TestEditor t;
         if (c.old_key[0] != '\0') t.type("M-E " + std::string(c.old_key) + " RET");
         std::string before = curbp()->crypt_key;
-        push_keys(t, c.keys);
+        t.push_keys(c.keys);
         EXPECT_EQ(setekey(false, 1), c.status) << c.name;
         EXPECT_EQ(std::string(curbp()->crypt_key), before) << c.name;
     }
@@ -76,7 +72,7 @@ TEST(EmptyKey, ACryptBufferWithoutAKeyWritesNothing) {
         curbp()->modes |= Mode::crypt;
         t.set_text("secret text|\n");
         curbp()->flags |= BufferFlag::changed;
-        push_keys(t, c.key_reply);
+        t.push_keys(c.key_reply);
         EXPECT_NE(writeout(dir.file("s.txt").c_str(), "w"), TRUE) << c.name;
         EXPECT_EQ(read_bytes(dir.file("s.txt")), "<missing>") << c.name;
         EXPECT_TRUE(dir.entries().empty()) << c.name;

@@ -6,12 +6,6 @@
 
 #include "test_editor.h"
 
-// Types keys in key-name notation into the fake terminal without running
-// the command loop, for calling a prompt directly.
-inline void push_keys(TestEditor& t, const std::string& keys) {
-    for (int c : parse_key_script(keys)) t.terminal().push_input(c);
-}
-
 // While it lives, wraps the terminal's get_key; before each key is read it
 // notes the believed message-line column (where the next output would go)
 // and every row of the fake terminal without trailing blanks.

@@ -362,7 +362,7 @@ TEST(Narrowing, ClearingAChangedNarrowedBufferAsksFirst) {
     TestEditor t;
     t.set_text("a\n|b\nc\nd\n");
     t.type("M-. ^N ^X< x");
-    for (int code : parse_key_script("n")) t.terminal().push_input(code);
+    t.push_keys("n");
     EXPECT_EQ(clear_buffer(curbp()), FALSE);
     t.type("^X>");
     EXPECT_EQ(t.text(), "a\nxb\nc\nd\n");

@@ -11,9 +11,8 @@ TEST(ReplyRegression, ErasingPastTheRightEdgeKeepsTheScreenStill) {
     TestEditor t;
     std::string keys = "M-^N";
     for (int i = 0; i < 74; ++i) keys += " a";
-    keys += " ^H ^H Z";
-    for (int code : parse_key_script(keys)) t.terminal().push_input(code);
-    t.terminal().push_input(0x0D);
+    keys += " ^H ^H Z RET";
+    t.push_keys(keys);
     t.type("");
     EXPECT_EQ(std::string(curbp()->name), std::string(72, 'a') + "Z");
     // Nothing ever reached the last column of the bottom row.

@@ -33,7 +33,7 @@ class LineEditor : public testing::TestWithParam<LineCase> {};
 TEST_P(LineEditor, EchoesAndErasesWithExactWidths) {
     const LineCase& c = GetParam();
     TestEditor t;
-    push_keys(t, c.keys);
+    t.push_keys(c.keys);
     std::vector<char> buf(static_cast<size_t>(c.size), 'z');
     KeyReadRecorder rec(t);
     int status = reply_until("Name: ", buf.data(), c.size, c.terminator);
@@ -57,7 +57,7 @@ TEST_P(LineEditor, KeepsTheColumnWithoutEcho) {
     const LineCase& c = GetParam();
     TestEditor t;
     ed->input.disinp = false;
-    push_keys(t, c.keys);
+    t.push_keys(c.keys);
     std::vector<char> buf(static_cast<size_t>(c.size), 'z');
     KeyReadRecorder rec(t);
     int status = reply_until("Name: ", buf.data(), c.size, c.terminator);
@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Reply, AbortRunsTheAbortCommand) {
     TestEditor t;
-    push_keys(t, "^G");
+    t.push_keys("^G");
     char buf[16];
     EXPECT_EQ(reply("Name: ", buf, sizeof buf), ABORT);
     EXPECT_EQ(t.terminal().beeps(), 1);
@@ -111,7 +111,7 @@ TEST(Reply, AbortRunsTheAbortCommand) {
 
 TEST(Reply, TerminatorClearsTheMessageLine) {
     TestEditor t;
-    push_keys(t, "a b RET");
+    t.push_keys("a b RET");
     char buf[16];
     ASSERT_EQ(reply("Name: ", buf, sizeof buf), TRUE);
     EXPECT_FALSE(ed->display.message_present);
@@ -120,7 +120,7 @@ TEST(Reply, TerminatorClearsTheMessageLine) {
 
 TEST(Reply, EchoIsShownAfterThePrompt) {
     TestEditor t;
-    push_keys(t, "a ^Q ^A ^Q ^M RET");
+    t.push_keys("a ^Q ^A ^Q ^M RET");
     char buf[16];
     KeyReadRecorder rec(t);
     reply("Name: ", buf, sizeof buf);
@@ -131,7 +131,7 @@ TEST(Reply, EchoIsShownAfterThePrompt) {
 TEST(Reply, WithoutDiscmdThePromptIsNotShownButTheReplyStartsTheLine) {
     TestEditor t;
     ed->display.discmd = false;
-    push_keys(t, "a RET");
+    t.push_keys("a RET");
     char buf[16];
     KeyReadRecorder rec(t);
     EXPECT_EQ(reply("Name: ", buf, sizeof buf), TRUE);
@@ -142,7 +142,7 @@ TEST(Reply, WithoutDiscmdThePromptIsNotShownButTheReplyStartsTheLine) {
 // be reads no key and answers with nothing.
 TEST(Reply, CommandLineRepliesReadNoKey) {
     TestEditor t;
-    push_keys(t, "a RET");
+    t.push_keys("a RET");
     char buf[16] = "x";
     ed->input.from_command_line = true;
     EXPECT_EQ(reply("Name: ", buf, sizeof buf), FALSE);
@@ -166,7 +166,7 @@ class YesNo : public testing::TestWithParam<YesNoCase> {};
 
 TEST_P(YesNo, Answers) {
     TestEditor t;
-    push_keys(t, GetParam().keys);
+    t.push_keys(GetParam().keys);
     EXPECT_EQ(mlyesno("Discard changes"), GetParam().answer);
     EXPECT_EQ(t.last_message(), "Discard changes [y/n]? ");
     EXPECT_TRUE(t.terminal().script_empty());

@@ -1,5 +1,6 @@
 #include "fake_terminal.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/command_loop.h"
@@ -76,6 +77,7 @@ void FakeTerminal::attach() {
     ts.read_byte = op_read_byte;
     ts.read_byte_timed = op_read_byte_timed;
     ts.scroll_rows = op_scroll_rows;
+    ts.window_size = op_window_size;
     ts.has_reverse = true;
 }
 
@@ -94,6 +96,43 @@ int FakeTerminal::op_close() { return 0; }
 int FakeTerminal::op_key_open() { return 0; }
 int FakeTerminal::op_key_close() { return 0; }
 
+void FakeTerminal::push_resize(int rows, int cols) {
+    script_.push_back(kResize);
+    resizes_.emplace_back(rows, cols);
+}
+
+void FakeTerminal::push_script(const std::vector<int>& script) {
+    for (size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == kResize && i + 2 < script.size()) {
+            push_resize(script[i + 1], script[i + 2]);
+            i += 2;
+        } else {
+            push_input(script[i]);
+        }
+    }
+}
+
+// The grid takes the new size; what fits of the old one stays, as on a
+// terminal whose window is dragged to another size.
+void FakeTerminal::apply_resize() {
+    auto [rows, cols] = resizes_.front();
+    resizes_.pop_front();
+    grid_.resize(static_cast<size_t>(rows));
+    for (auto& row : grid_) row.resize(static_cast<size_t>(cols));
+    rows_ = rows;
+    cols_ = cols;
+    row_ = std::min(row_, rows_ - 1);
+    col_ = std::min(col_, cols_ - 1);
+    wrap_pending_ = false;
+    ed->terminal.window_size_changed = 1;
+}
+
+bool FakeTerminal::op_window_size(int* rows, int* cols) {
+    *rows = self().rows_;
+    *cols = self().cols_;
+    return true;
+}
+
 int FakeTerminal::next_byte(bool timed) {
     for (;;) {
         if (script_.empty()) {
@@ -105,6 +144,11 @@ int FakeTerminal::next_byte(bool timed) {
             return 0x07;
         }
         int c = script_.front();
+        if (c == kResize) {
+            script_.pop_front();
+            apply_resize();
+            return kReadResized;
+        }
         if (c == kPause) {
             script_.pop_front();
             if (timed) return 255;
@@ -263,7 +307,7 @@ int FakeTerminal::op_bytes_waiting() {
     if (!t.typeahead_visible_) return 0;
     int n = 0;
     for (int c : t.script_) {
-        if (c == kPause) break;
+        if (c == kPause || c == kResize) break;
         ++n;
     }
     return n;
@@ -289,7 +333,5 @@ bool FakeTerminal::op_scroll_rows(int top, int bottom, int n) {
             g[static_cast<size_t>(top)].assign(static_cast<size_t>(t.cols_), blank);
         }
     }
-    // The cursor position is not known afterwards.
-    ed->display.terminal_row = ed->display.message_column = 1000;
     return true;
 }

@@ -26,10 +26,18 @@ public:
     // key queue as it stands).
     static constexpr int kPause = -1;
     void push_input(int code) { script_.push_back(code); }
+    // The window becomes rows by cols at this point of the script: the read
+    // that reaches it is interrupted, as a window-size signal does to a real
+    // read, and the terminal reports the new size from then on.
+    void push_resize(int rows, int cols);
+    // A script from parse_key_script: bytes, pauses, whole codes and
+    // resizes (kResize followed by the rows and the columns).
+    static constexpr int kResize = -2;
+    void push_script(const std::vector<int>& script);
     // The byte sequence this terminal sends for a key code, or "" when it
     // has none.
     static std::string sequence_for(int code);
-    // True when nothing but pauses is left to type.
+    // True when nothing but pauses is left to type (or to resize).
     bool script_empty() const {
         for (int c : script_)
             if (c != kPause) return false;
@@ -85,6 +93,8 @@ private:
     int next_byte(bool timed);
     void line_feed();
     static bool op_scroll_rows(int top, int bottom, int n);
+    static bool op_window_size(int* rows, int* cols);
+    void apply_resize();
 
     int rows_, cols_;
     std::vector<std::vector<FakeCell>> grid_;
@@ -92,6 +102,7 @@ private:
     bool reverse_ = false;
     int fg_ = -1, bg_ = -1;
     std::deque<int> script_;
+    std::deque<std::pair<int, int>> resizes_;  // sizes for the kResize entries, in order
     bool ran_dry_ = false;
     bool can_scroll_ = true;
     bool typeahead_visible_ = true;

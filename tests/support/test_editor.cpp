@@ -1,7 +1,9 @@
 #include "term/key_queue.h"
 #include "test_editor.h"
 
+#include <cstdio>
 #include <cstring>
+#include <stdexcept>
 #include <sstream>
 
 #include "core/command_loop.h"
@@ -74,6 +76,13 @@ std::vector<int> parse_key_script(const std::string& keys) {
             out.push_back(FakeTerminal::kPause);
         } else if (token == "RET") {
             out.push_back(0x0D);
+        } else if (token.rfind("RESIZE=", 0) == 0) {
+            int rows = 0, cols = 0;
+            if (std::sscanf(token.c_str() + 7, "%dx%d", &rows, &cols) != 2 || rows < 1 || cols < 1)
+                throw std::invalid_argument("bad resize token " + token);
+            out.push_back(FakeTerminal::kResize);
+            out.push_back(rows);
+            out.push_back(cols);
         } else if (is_key_name(token)) {
             std::vector<char> text(token.begin(), token.end());
             text.push_back('\0');
@@ -162,8 +171,10 @@ std::string TestEditor::text_with_point() const {
     return out;
 }
 
+void TestEditor::push_keys(const std::string& keys) { fake_->push_script(parse_key_script(keys)); }
+
 void TestEditor::type(const std::string& keys) {
-    for (int code : parse_key_script(keys)) fake_->push_input(code);
+    push_keys(keys);
     Editor& e = *editor_;
     while (!e.core.exit_requested &&
            (!fake_->script_empty() || !key_queue_empty() || macro_keys_left(e) || e.input.has_pushed_back)) {

@@ -31,6 +31,9 @@ public:
     // Types keys in key-name notation ("^U 3 ^F", "M-5 ^D", "^X^C") through
     // the command loop, until they are all used up.
     void type(const std::string& keys);
+    // Types keys into the fake terminal without running the command loop,
+    // for a test that calls a prompt or a command itself.
+    void push_keys(const std::string& keys);
     std::string last_message() const;
 
 private:
@@ -43,6 +46,7 @@ private:
 // their bytes, ^X and meta keys as their prefix byte and the key, function
 // keys as the fake terminal's escape sequences (or whole codes for keys it
 // has none for), an escape typed alone followed by a pause. "SPC", "ESC",
-// "RET" name the space, escape and return keys; any other token that is not
+// "RET" name the space, escape and return keys; "RESIZE=12x40" makes the
+// terminal 12 rows by 40 columns at that point; any other token that is not
 // a key name is typed character by character.
 std::vector<int> parse_key_script(const std::string& keys);

@@ -1,0 +1,115 @@
+// The real driver's termcap strings: which ones it reads, the colour strings
+// made from the parameterised ones, and the "CLRMAP " directive of $palette
+// that replaces them.
+#include <algorithm>
+#include <cstring>
+
+#include "core/keycode.h"
+#include "term/key_sequence.h"
+#include "term/tty_device.h"
+#include "term/tty_driver.h"
+
+#include <termcap.h>
+
+extern "C" char* tiparm(const char* format, ...);
+
+namespace {
+
+void read_string(Capability& c, const char* name) { c.set(tty_lookup_string(name)); }
+
+// The eight colour strings: the terminal's own "c0".."c7" / "d0".."d7" when
+// it has them (no description in use today does), else the standard
+// parameterised ANSI string ("AF" / "AB") or the older one ("Sf" / "Sb"),
+// which numbers the colours blue-first and so needs the order changed.
+void derive_colors(Capability (&dest)[8], char prefix, const char* ansi, const char* old) {
+    for (int i = 0; i < 8; ++i) {
+        char name[3] = {prefix, static_cast<char>('0' + i), '\0'};
+        read_string(dest[i], name);
+    }
+    if (dest[0].present) return;
+    Capability param;
+    int order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
+    read_string(param, ansi);
+    if (!param.present) {
+        read_string(param, old);
+        const int old_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+        std::copy(old_order, old_order + 8, order);
+    }
+    if (!param.present) return;
+    for (int i = 0; i < 8; ++i) {
+        // tiparm expands into a buffer of its own: copy each result at once.
+        const char* s = tiparm(param.text.c_str(), order[i]);
+        dest[i].set(s);
+    }
+}
+
+}  // namespace
+
+const char* tty_lookup_string(const char* name) { return tgetstr(name, nullptr); }
+
+void tty_read_capabilities(TtyDevice* d) {
+    read_string(d->is, "is");
+    read_string(d->up, "up");
+    read_string(d->cl, "cl");
+    read_string(d->cm, "cm");
+    read_string(d->ce, "ce");
+    read_string(d->so, "so");
+    read_string(d->se, "se");
+    read_string(d->ks, "ks");
+    read_string(d->ke, "ke");
+    read_string(d->ti, "ti");
+    read_string(d->te, "te");
+    read_string(d->cs, "cs");
+    read_string(d->sf, "sf");
+    read_string(d->sr, "sr");
+    read_string(d->SF, "SF");
+    read_string(d->SR, "SR");
+    read_string(d->al, "al");
+    read_string(d->dl, "dl");
+    read_string(d->AL, "AL");
+    read_string(d->DL, "DL");
+    derive_colors(d->fg, 'c', "AF", "Sf");
+    derive_colors(d->bg, 'd', "AB", "Sb");
+    for (int i = 0; i < 8; ++i) {
+        if (d->fg_override[i].present) d->fg[i] = d->fg_override[i];
+        if (d->bg_override[i].present) d->bg[i] = d->bg_override[i];
+    }
+}
+
+void apply_palette(const char* text) {
+    if (text == nullptr) return;
+    bool keymap = std::strncmp(text, "KEYMAP ", 7) == 0;
+    bool clrmap = std::strncmp(text, "CLRMAP ", 7) == 0;
+    if (!keymap && !clrmap) return;
+    const char* word = text + 7;
+    const char* space = std::strchr(word, ' ');
+    if (space == nullptr || space == word) return;  // nothing after the first word
+    size_t word_length = static_cast<size_t>(space - word);
+    const char* rest = space + 1;
+    if (*rest == '\0') return;  // nothing after the first word
+
+    if (keymap) {
+        char name[64];
+        if (word_length >= sizeof name) return;  // no key has so long a name
+        std::memcpy(name, word, word_length);
+        name[word_length] = '\0';
+        KeyCode code = key_code_from_name(name);
+        add_key_sequence(rest, static_cast<int>(std::strlen(rest)), code);
+        return;
+    }
+
+    int n = 0;
+    for (size_t i = 0; i < word_length; ++i) {
+        if (word[i] < '0' || word[i] > '9' || n > 15) return;
+        n = n * 10 + (word[i] - '0');
+    }
+    if (n > 15) return;
+    TtyDevice* d = tty_device();
+    if (d == nullptr) return;
+    Capability& shown = n < 8 ? d->fg[n] : d->bg[n - 8];
+    Capability& kept = n < 8 ? d->fg_override[n] : d->bg_override[n - 8];
+    kept.set(rest);
+    shown = kept;
+    // The colour in use may be the one just replaced: send it anew next time.
+    d->last_fg = d->last_bg = -1;
+}

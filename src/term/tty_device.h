@@ -1,0 +1,88 @@
+// The real terminal driver's own state and the pieces its parts share: the
+// output buffer (tty_output.cpp), raw mode, reads and signals
+// (tty_input.cpp), the termcap strings (tty_capabilities.cpp), the way out
+// when the terminal is lost (tty_lost.cpp) and opening and closing it
+// (tty_driver.cpp). Nothing outside the driver includes this.
+#pragma once
+#include <termios.h>
+
+#include <string>
+
+#include "core/editor.h"
+
+constexpr int kOutputSize = 256;
+
+// A termcap string the driver keeps its own copy of: ncurses hands out
+// pointers into storage that the next tgetent replaces, and CLRMAP replaces
+// colour strings with texts of its own.
+struct Capability {
+    std::string text;
+    bool present = false;
+
+    void set(const char* s) {
+        present = s != nullptr;
+        text = present ? s : "";
+    }
+};
+
+// Everything the real driver keeps between calls.
+struct TtyDevice {
+    termios saved{};           // the attributes found at open, restored at every exit
+    termios raw{};             // raw mode for blocking reads (VMIN 1, VTIME 0)
+    bool have_saved = false;   // saved holds the attributes to give back
+    bool timed_reads = false;  // VMIN 0 / VTIME 5 is in force instead
+    bool opened_once = false;  // a later open is the reopen after a stop
+    bool closing = false;      // the final close: write errors no longer matter
+    bool lost = false;         // on the way out after the terminal was lost
+
+    unsigned char out[kOutputSize];  // output not yet written
+    int out_used = 0;
+
+    Capability cl, cm, ce, so, se, is, ks, ke, ti, te, up;
+    // Moving rows: a scrolling region with index / reverse index, or
+    // insert / delete line, each with a counted form.
+    Capability cs, sf, sr, SF, SR, al, dl, AL, DL;
+    Capability fg[8], bg[8];  // the colour strings in use
+    // CLRMAP replacements, kept apart so that a reopen, which reads the
+    // terminal's own strings again, does not undo them.
+    Capability fg_override[8], bg_override[8];
+    int last_fg = -1;  // colours last sent; -1 when not known
+    int last_bg = -1;
+};
+
+// The device while this driver is the one installed, else nullptr (tests
+// put their own fake terminal in its place).
+TtyDevice* tty_device();
+
+// Output: every byte goes through the buffer, every string through the
+// termcap padding routine.
+int tty_put_char(int c);
+int tty_flush();
+void tty_send(const char* s, int affected = 1);
+void tty_send(const Capability& c, int affected = 1);
+// Writes all n bytes, going round after short writes; how many went out.
+// wait_ms bounds each wait for a terminal that takes no output (negative:
+// no bound).
+long tty_write_all(int fd, const unsigned char* bytes, long n, int wait_ms);
+void install_tty_output();
+
+// Raw mode and reads.
+int tty_raw();
+int tty_restore();
+// tcsetattr, gone round again when a signal interrupts it.
+int tty_set_attributes(int when, const termios& t);
+void install_tty_input();
+// The signal handlers, installed at start-up and removed at the final close.
+void install_tty_signals();
+void remove_tty_signals();
+
+// The size of the window in use, from the line discipline.
+bool tty_window_size(int* rows, int* cols);
+
+// The termcap strings, read at every open.
+const char* tty_lookup_string(const char* name);
+void tty_read_capabilities(TtyDevice* d);
+
+// The one way out when the terminal has gone or the editor was told to
+// terminate: save the user's work, give the terminal back, exit with 1.
+[[noreturn]] void tty_terminal_lost();

@@ -1,0 +1,262 @@
+// The real driver's input side: raw mode and the saved attributes, reading
+// bytes with and without the half-second limit, and the signal handlers.
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+
+#include "core/editor.h"
+#include "term/key_queue.h"
+#include "term/key_sequence.h"
+#include "term/tty_device.h"
+
+namespace {
+
+// --- Signals ---------------------------------------------------------------
+//
+// The handlers only set flags of the editor's state; the reads and the
+// command loop act on them. A handler may not read a plain pointer that the
+// program changes, so it reaches the flags through lock-free atomic
+// pointers: set when the handlers are installed, cleared when they are
+// removed, before the state they point into goes away. These two are the
+// editor's only globals besides `ed`, and a signal handler is why.
+std::atomic<volatile sig_atomic_t*> window_change_flag{nullptr};
+std::atomic<volatile sig_atomic_t*> lost_flag{nullptr};
+static_assert(std::atomic<volatile sig_atomic_t*>::is_always_lock_free, "the handlers need a lock-free pointer");
+
+void on_window_change(int) {
+    if (volatile sig_atomic_t* flag = window_change_flag.load(std::memory_order_relaxed)) *flag = 1;
+}
+
+void on_terminal_lost(int) {
+    if (volatile sig_atomic_t* flag = lost_flag.load(std::memory_order_relaxed)) *flag = 1;
+}
+
+constexpr int kHandledSignals[] = {SIGWINCH, SIGHUP, SIGTERM};
+
+// sigaction keeps a handler installed after it runs. No SA_RESTART: a
+// blocking wait must come back with EINTR so that it can see the flag.
+void install_handler(int signal_number, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    sigaction(signal_number, &sa, nullptr);
+}
+
+// --- Terminal attributes ---------------------------------------------------
+
+void set_read_mode(TtyDevice* d, bool timed) {
+    if (!d->have_saved || d->timed_reads == timed) return;
+    termios t = d->raw;
+    t.c_cc[VMIN] = timed ? 0 : 1;
+    t.c_cc[VTIME] = timed ? 5 : 0;
+    if (tty_set_attributes(TCSANOW, t) == 0) d->timed_reads = timed;
+}
+
+// --- Reading -----------------------------------------------------------------
+
+enum class Wait { input, timeout, signal };
+
+// Waits until standard input has something to read, or wait_ms passes
+// (negative: no limit). The signals whose flags end a wait are blocked but
+// inside the wait itself, so one that arrives just before it still ends it
+// rather than being noticed only after the next key.
+Wait wait_for_input(int wait_ms) {
+    sigset_t block, old;
+    sigemptyset(&block);
+    for (int s : kHandledSignals) sigaddset(&block, s);
+    sigprocmask(SIG_BLOCK, &block, &old);
+    Wait result;
+    if (ed->terminal.window_size_changed || ed->terminal.terminal_lost) {
+        result = Wait::signal;
+    } else {
+        pollfd p{STDIN_FILENO, POLLIN, 0};
+        timespec limit{wait_ms / 1000, (wait_ms % 1000) * 1000000L};
+        int r = ppoll(&p, 1, wait_ms < 0 ? nullptr : &limit, &old);
+        // Ready, hung up or in error: the read says which.
+        if (r > 0)
+            result = Wait::input;
+        else if (r == 0)
+            result = Wait::timeout;
+        else
+            result = errno == EINTR ? Wait::signal : Wait::input;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    return result;
+}
+
+// A failed read: returns when it is worth trying again (an interruption, or
+// input that was left non-blocking), and takes the lost path when the
+// terminal has gone (EIO and the like).
+void after_failed_read(int error) {
+    if (ed->terminal.terminal_lost) tty_terminal_lost();
+    if (error == EINTR || error == EAGAIN || error == EWOULDBLOCK) return;
+    tty_terminal_lost();
+}
+
+// What a wait's end means before anything is read: the lost path, a size
+// change to report, or nothing (read on).
+bool resized_or_lost() {
+    if (ed->terminal.terminal_lost) tty_terminal_lost();
+    return ed->terminal.window_size_changed != 0;
+}
+
+int tty_read_byte() {
+    TtyDevice* d = tty_device();
+    if (d != nullptr) set_read_mode(d, false);
+    for (;;) {
+        Wait w = wait_for_input(-1);
+        if (resized_or_lost()) return kReadResized;
+        if (w == Wait::signal) continue;  // some other signal
+        unsigned char c;
+        ssize_t r = ::read(STDIN_FILENO, &c, 1);
+        if (r == 1) return c;
+        // With VMIN 1 a read of nothing is the end of input: the terminal
+        // has been hung up.
+        if (r == 0) tty_terminal_lost();
+        after_failed_read(errno);
+    }
+}
+
+int tty_read_byte_timed() {
+    using Clock = std::chrono::steady_clock;
+    TtyDevice* d = tty_device();
+    if (d != nullptr) set_read_mode(d, true);
+    auto deadline = Clock::now() + std::chrono::milliseconds(500);
+    for (;;) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        Wait w = wait_for_input(left > 0 ? static_cast<int>(left) : 0);
+        if (resized_or_lost()) return kReadResized;
+        if (w == Wait::timeout) return 255;
+        if (w == Wait::signal) continue;
+        unsigned char c;
+        ssize_t r = ::read(STDIN_FILENO, &c, 1);
+        if (r == 1) return c;
+        // Nothing within the half second (a hang-up looks the same here; the
+        // blocking read that follows finds it).
+        if (r == 0) return 255;
+        after_failed_read(errno);
+    }
+}
+
+int tty_bytes_waiting() {
+    int n = 0;
+    if (ioctl(STDIN_FILENO, FIONREAD, &n) != 0) return 0;
+    return n;
+}
+
+int tty_get_key() {
+    tty_flush();
+    while (key_queue_empty()) read_key_sequence();
+    return key_queue_take();
+}
+
+}  // namespace
+
+// Once a hang-up or termination signal has come in, a terminal that no
+// longer reads its output would keep a drain waiting for ever: the
+// attributes are then set at once. The handlers are installed without
+// SA_RESTART, and a TCSADRAIN waiting for output to drain is easily
+// interrupted, by a window-size change for one.
+int tty_set_attributes(int when, const termios& t) {
+    int r;
+    for (;;) {
+        r = tcsetattr(STDIN_FILENO, when, &t);
+        if (r == 0 || errno != EINTR) break;
+        if (ed != nullptr && ed->terminal.terminal_lost) when = TCSANOW;
+    }
+    return r;
+}
+
+int tty_raw() {
+    TtyDevice* d = tty_device();
+    termios t{};
+    int got;
+    do {
+        got = tcgetattr(STDIN_FILENO, &t);
+    } while (got != 0 && errno == EINTR);
+    if (got != 0) {
+        std::perror("Cannot tcgetattr");
+        return -1;
+    }
+    d->saved = t;
+    t.c_iflag &= ~static_cast<tcflag_t>(INLCR | IGNCR | ICRNL | IXON | IXOFF | IXANY);
+    t.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    t.c_cc[VLNEXT] = _POSIX_VDISABLE;
+    if (tty_set_attributes(TCSADRAIN, t) != 0) {
+        std::perror("Cannot tcsetattr");
+        return -1;
+    }
+    d->raw = t;
+    d->have_saved = true;
+    d->timed_reads = false;
+    return 0;
+}
+
+int tty_restore() {
+    TtyDevice* d = tty_device();
+    if (d == nullptr || !d->have_saved) return 0;
+    tty_flush();
+    // The reset first: on some terminals (xterm) it clears the screen, and
+    // the shell screen that leaving full-screen mode brings back must be the
+    // last thing shown.
+    tty_send(d->is);
+    tty_send(d->te);
+    tty_flush();
+    if (tty_set_attributes(TCSADRAIN, d->saved) != 0) {
+        std::perror("Cannot tcsetattr");
+        return -1;
+    }
+    return 0;
+}
+
+// Termcap's "li" and "co" describe the terminal type (every xterm entry
+// says 24 by 80); the window a user actually has, or the size a
+// pseudo-terminal was given, is only known from the line discipline.
+bool tty_window_size(int* rows, int* cols) {
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+        winsize ws{};
+        if (ioctl(fd, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0 && ws.ws_col > 0) {
+            *rows = ws.ws_row;
+            *cols = ws.ws_col;
+            return true;
+        }
+    }
+    return false;
+}
+
+void install_tty_signals() {
+    window_change_flag.store(&ed->terminal.window_size_changed);
+    lost_flag.store(&ed->terminal.terminal_lost);
+    install_handler(SIGWINCH, on_window_change);
+    install_handler(SIGHUP, on_terminal_lost);
+    install_handler(SIGTERM, on_terminal_lost);
+}
+
+void remove_tty_signals() {
+    for (int s : kHandledSignals) {
+        struct sigaction sa {};
+        sa.sa_handler = SIG_DFL;
+        sigemptyset(&sa.sa_mask);
+        sigaction(s, &sa, nullptr);
+    }
+    window_change_flag.store(nullptr);
+    lost_flag.store(nullptr);
+}
+
+void install_tty_input() {
+    TerminalState& ts = ed->terminal;
+    ts.term.get_key = tty_get_key;
+    ts.bytes_waiting = tty_bytes_waiting;
+    ts.read_byte = tty_read_byte;
+    ts.read_byte_timed = tty_read_byte_timed;
+    ts.window_size = tty_window_size;
+}
