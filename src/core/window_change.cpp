@@ -26,6 +26,7 @@ void apply_window_change() {
     // goes back there, after what was typed.
     bool prompting = d.terminal_row == t.last_row;
     int column = d.message_column;
+    bool message = d.message_present;
 
     if (!vt_resize(rows, cols)) {
         // No screens for the new size: the editor cannot go on. The text is
@@ -44,7 +45,7 @@ void apply_window_change() {
         redraw_popup();
         return;
     }
-    redraw_message_line();
+    if (message) redraw_message_line();
     if (prompting)
         move_cursor(t.last_row, column);
     else

@@ -125,7 +125,6 @@ int refuse_restricted() {
 
 void redraw_message_line() {
     DisplayState& d = ed->display;
-    if (!d.message_present) return;
     Terminal& t = term();
     int column = d.message_column;
     set_message_colours();
@@ -139,6 +138,7 @@ void redraw_message_line() {
     // reply would go, which the recorded text need not end at.
     move_cursor(t.last_row, column);
     t.flush();
+    d.message_present = true;
 }
 
 void force_message(const char* text) {

@@ -9,8 +9,8 @@ void force_message(const char* text);
 void erase_message_line();
 void erase_message_line_forced();
 // Writes the message line again on a screen just cleared: the text recorded
-// for it (a prompt with as much of its reply as was typed), with the cursor
-// where it was on the line. Nothing when no message is showing.
+// for the last message (a prompt with as much of its reply as was typed),
+// with the cursor where it was on the line.
 void redraw_message_line();
 void message_char(int c);
 // Drops the last character recorded for $lastmesg, sending nothing.

@@ -532,8 +532,9 @@ void draw_popup_page() {
 }
 
 // Puts the page on the terminal, with "--- more ---" under a full one.
-void show_popup_page() {
-    write_changed_rows(false);
+// Unless forced, a key typed ahead stops the writing, as in any update.
+void show_popup_page(bool force) {
+    write_changed_rows(force);
     if (disp().popup_full) write_message("--- more ---");
     term().flush();
 }
@@ -556,7 +557,7 @@ int popup_buffer(Buffer* bp, KeyCode (*read_page_key)()) {
     d.popup_page = bp->header_line->next;
     while (d.popup_page != bp->header_line) {
         draw_popup_page();
-        show_popup_page();
+        show_popup_page(false);
         if (d.popwait) {
             // Any key but a space ends the pop-up and is the next command.
             KeyCode key = read_page_key();
@@ -579,5 +580,5 @@ bool popup_showing() { return disp().popup_list != nullptr; }
 void redraw_popup() {
     if (!popup_showing() || disp().vscreen == nullptr) return;
     draw_popup_page();
-    show_popup_page();
+    show_popup_page(true);
 }

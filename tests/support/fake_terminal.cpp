@@ -134,6 +134,16 @@ bool FakeTerminal::op_window_size(int* rows, int* cols) {
 }
 
 int FakeTerminal::next_byte(bool timed) {
+    if (resized_) {
+        resized_ = false;
+        Snapshot s{{}, row_, col_};
+        for (int r = 0; r < rows_; ++r) {
+            std::string text = row_text(r);
+            text.erase(text.find_last_not_of(' ') + 1);
+            s.rows.push_back(text);
+        }
+        after_resizes_.push_back(s);
+    }
     for (;;) {
         if (script_.empty()) {
             if (timed) return 255;
@@ -147,6 +157,7 @@ int FakeTerminal::next_byte(bool timed) {
         if (c == kResize) {
             script_.pop_front();
             apply_resize();
+            resized_ = true;
             return kReadResized;
         }
         if (c == kPause) {

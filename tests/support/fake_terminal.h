@@ -43,6 +43,14 @@ public:
             if (c != kPause) return false;
         return true;
     }
+    // What the terminal showed when the read that a resize interrupted went
+    // on: every row without trailing blanks, and the cursor. One for each
+    // resize of the script, in order.
+    struct Snapshot {
+        std::vector<std::string> rows;
+        int cursor_row, cursor_col;
+    };
+    const std::vector<Snapshot>& after_resizes() const { return after_resizes_; }
     // True once a read found the script used up (the read was answered with
     // the abort key).
     bool ran_dry() const { return ran_dry_; }
@@ -103,6 +111,8 @@ private:
     int fg_ = -1, bg_ = -1;
     std::deque<int> script_;
     std::deque<std::pair<int, int>> resizes_;  // sizes for the kResize entries, in order
+    bool resized_ = false;  // a resize was delivered; the next read takes a snapshot
+    std::vector<Snapshot> after_resizes_;
     bool ran_dry_ = false;
     bool can_scroll_ = true;
     bool typeahead_visible_ = true;
