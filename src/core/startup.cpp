@@ -47,7 +47,10 @@ struct Options {
 void add_file_argument(const char* arg, Options& o) {
     // A name cut to fit would be some other file: the argument is skipped.
     if (std::strlen(arg) >= static_cast<size_t>(kFileNameSize)) {
-        write_message("%%File name too long: %.40s...", arg);
+        char shown[41];  // the first 40 characters
+        std::memcpy(shown, arg, sizeof shown - 1);
+        shown[sizeof shown - 1] = '\0';
+        write_message("%%File name too long: %s...", shown);
         return;
     }
     char name[kBufferNameMax + 1];

@@ -67,7 +67,7 @@ void message_hundredths(long h) {
     put_message_char('0' + static_cast<int>(h % 10));
 }
 
-int write_message(const char* format, ...) {
+int write_checked_message(const char* format, ...) {
     DisplayState& d = ed->display;
     if (!d.discmd) return TRUE;
     set_message_colours();

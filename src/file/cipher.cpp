@@ -95,15 +95,19 @@ int cipher_prime() {
         if (bp->crypt_key[0] == '\0') return FALSE;
     }
     f.encipher = true;
-    size_t n = std::strlen(bp->crypt_key);
+    cipher_start_with_key(bp->crypt_key);
+    return TRUE;
+}
+
+void cipher_start_with_key(char* stored_key) {
+    size_t n = std::strlen(stored_key);
     // Deciphering the stored key and enciphering it again leaves the cipher
     // in the state the typed key produces; the key is in the clear only
     // between the two calls.
     cipher_reset();
-    cipher_text(bp->crypt_key, n);
+    cipher_text(stored_key, n);
     cipher_reset();
-    cipher_text(bp->crypt_key, n);
-    return TRUE;
+    cipher_text(stored_key, n);
 }
 
 int setekey(bool, int) {

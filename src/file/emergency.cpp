@@ -106,13 +106,7 @@ void save_buffer(Buffer* bp) {
         say(report);
         return;
     }
-    if (encipher) {
-        size_t n = std::strlen(bp->crypt_key);
-        cipher_reset();
-        cipher_text(bp->crypt_key, n);
-        cipher_reset();
-        cipher_text(bp->crypt_key, n);
-    }
+    if (encipher) cipher_start_with_key(bp->crypt_key);
     SaveFile out;
     out.fd = fd;
     put_chain(out, bp->narrow_above, nullptr, encipher);

@@ -200,7 +200,10 @@ int ifile(const char* file_name) {
     Buffer* bp = curbp();
     Window* wp = curwp();
     if (open_for_read(fname) == FileStatus::not_found) {
-        write_message(file_missing(fname) ? "[No such file]" : "%%Cannot read file");
+        if (file_missing(fname))
+            write_message("[No such file]");
+        else
+            write_message("%%Cannot read file");
         return FALSE;
     }
     // Only once the file is there: a missing file changes nothing.

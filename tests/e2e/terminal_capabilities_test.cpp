@@ -57,16 +57,8 @@ class ScrollScript {
 public:
     explicit ScrollScript(PtySession& s) : s_(s) {}
 
-    // False, with *missing set, when the editor cannot break lines yet.
-    bool type_lines(bool* missing) {
-        s_.type(line_text(0) + "\r");
-        point_ = typed_ = 1;
-        bool done = s_.wait_for([&] { return at_point() || s_.row_text(23) == "[Not available]"; });
-        if (!done || !at_point()) {
-            *missing = done;
-            return false;
-        }
-        for (int i = 1; i < kLines; ++i) {
+    bool type_lines() {
+        for (int i = 0; i < kLines; ++i) {
             s_.type(line_text(i) + "\r");
             point_ = typed_ = i + 1;
             if (!wait_point()) return false;
@@ -125,13 +117,12 @@ std::vector<Snapshot> run_script(const char* term, std::string& failure, std::st
         return shots;
     }
     ScrollScript script(s);
-    bool missing = false;
     struct Step {
         const char* what;
         std::function<bool()> run;
     };
     const Step steps[] = {
-        {"typing lines past the bottom", [&] { return script.type_lines(&missing); }},
+        {"typing lines past the bottom", [&] { return script.type_lines(); }},
         {"moving up past the top", [&] { return script.move("\x10", -1, 20); }},
         {"split, then down past the bottom of the smaller window",
          [&] { return script.split() && script.move("\x0e", 1, 20); }},
@@ -139,10 +130,6 @@ std::vector<Snapshot> run_script(const char* term, std::string& failure, std::st
     };
     for (const Step& step : steps) {
         if (!step.run() || !s.settle(100)) {
-            if (missing) {
-                failure = "newline";
-                return shots;
-            }
             failure = std::string("stuck while ") + step.what + "\n" + s.dump();
             return shots;
         }
@@ -155,7 +142,6 @@ std::vector<Snapshot> run_script(const char* term, std::string& failure, std::st
 TEST(RowScrolling, OneWindowShowsTheLinesAroundThePoint) {
     std::string failure;
     std::vector<Snapshot> shots = run_script("xterm-256color", failure);
-    if (failure == "newline") GTEST_SKIP() << "newline is not built yet";
     ASSERT_EQ(shots.size(), 4u) << failure;
 
     // Line 22 went below the window: it was brought to the middle row, and
@@ -187,7 +173,6 @@ class RowScrollingTerminals : public ::testing::TestWithParam<ScrollingCase> {};
 TEST_P(RowScrollingTerminals, GiveTheScreenOfATerminalThatCannotScroll) {
     std::string failure;
     std::vector<Snapshot> reference = run_script("pw-fixed", failure);
-    if (failure == "newline") GTEST_SKIP() << "newline is not built yet";
     ASSERT_EQ(reference.size(), 4u) << failure;
     std::string output;
     std::vector<Snapshot> shots = run_script(GetParam().term, failure, &output);

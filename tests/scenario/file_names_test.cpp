@@ -109,7 +109,8 @@ TEST(LongFileNames, ACommandLineArgumentTooLongIsSkipped) {
         EXPECT_EQ(buffer_of_file(name) != nullptr, c.taken) << c.name;
         if (!c.taken) {
             EXPECT_EQ(buffer_of_file(cut), nullptr) << c.name;
-            EXPECT_EQ(t.last_message().rfind("%File name too long: ", 0), 0u) << c.name;
+            // The first 40 characters of the name are shown.
+            EXPECT_EQ(t.last_message(), "%File name too long: " + name.substr(0, 40) + "...") << c.name;
         }
     }
 }
