@@ -7,6 +7,9 @@
 
 namespace {
 
+// Clearing to the end of the line leaves the message line's colours.
+bool erase_eol_shows_background() { return ed->terminal.can_erase_eol && ed->terminal.background_erase; }
+
 void set_message_colours() {
     Terminal& t = term();
     t.set_fg(ed->edit.fg_color);
@@ -71,7 +74,7 @@ int write_checked_message(const char* format, ...) {
     DisplayState& d = ed->display;
     if (!d.discmd) return TRUE;
     set_message_colours();
-    if (!ed->terminal.can_erase_eol) {
+    if (!erase_eol_shows_background()) {
         erase_message_line();
         term().flush();
     }
@@ -105,7 +108,7 @@ int write_checked_message(const char* format, ...) {
     }
     va_end(ap);
 
-    if (ed->terminal.can_erase_eol) term().erase_eol();
+    if (erase_eol_shows_background()) term().erase_eol();
     term().flush();
     d.message_present = true;
     return TRUE;
@@ -155,7 +158,7 @@ void erase_message_line() {
     move_cursor(t.last_row, 0);
     if (!d.discmd) return;
     set_message_colours();
-    if (ed->terminal.can_erase_eol) {
+    if (erase_eol_shows_background()) {
         t.erase_eol();
     } else {
         for (int i = 0; i < t.cols - 1; ++i) t.put_char(' ');

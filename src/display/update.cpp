@@ -244,11 +244,16 @@ void scroll_window_rows(Window* wp) {
     d.terminal_row = d.message_column = kCursorUnknown;
     VideoLine** p = d.pscreen;
     int cols = term().cols;
+    // The rows that come in are blank; without background erase they show
+    // the terminal's default background, and are written in full later.
     auto blank = [&](VideoLine* row) {
         std::memset(row->text(), ' ', static_cast<size_t>(cols));
         row->hl_start = 999;
         row->hl_end = 0;
-        row->flags &= ~RowFlag::unknown;
+        if (ts.background_erase)
+            row->flags &= ~RowFlag::unknown;
+        else
+            row->flags |= RowFlag::unknown;
     };
     if (k > 0) {
         for (int i = 0; i < k; ++i) {
@@ -327,7 +332,7 @@ void update_row(int row, VideoLine* v, VideoLine* p) {
     }
 
     int write_end = end;
-    if (!nonblank_suffix && ed->terminal.can_erase_eol) {
+    if (!nonblank_suffix && ed->terminal.can_erase_eol && ed->terminal.background_erase) {
         while (write_end > start && vt[write_end - 1] == ' ') --write_end;
         if (end - write_end <= 3) write_end = end;
     }
@@ -386,7 +391,12 @@ void clear_terminal() {
         std::memset(p->text(), ' ', static_cast<size_t>(cols));
         p->hl_start = 999;
         p->hl_end = 0;
-        p->flags &= ~RowFlag::unknown;
+        // Cleared to the default background instead of the wanted one: the
+        // rows are written in full.
+        if (ed->terminal.background_erase)
+            p->flags &= ~RowFlag::unknown;
+        else
+            p->flags |= RowFlag::unknown;
     }
     move_cursor(0, 0);
     term().erase_page();

@@ -76,8 +76,13 @@ struct TerminalState {
     int queue[kKeyQueueSize] = {};
     int queue_head = 0;  // next code to take
     int queue_tail = 0;  // next free slot
-    bool can_erase_eol = true;
-    bool has_reverse = false;
+    bool can_erase_eol = true;    // the terminal can clear to the end of a line ("ce")
+    bool has_reverse = false;     // it has standout ("so" and "se")
+    // Clearing shows the current background colour: the terminal erases in
+    // it ("ut"), or no colour is ever sent. When not, what is cleared shows
+    // the terminal's default background, and the display writes spaces
+    // where a colour must show.
+    bool background_erase = true;
     void* device = nullptr;  // the driver's own state (the test fake's grid)
     int (*bytes_waiting)() = nullptr;  // input the driver holds but has not queued
     // Input bytes for the sequence reader: a blocking read, and one that

@@ -40,7 +40,9 @@ TEST_P(ResizeWhileReading, IsNeverAKey) {
     t.type(c.keys);
     EXPECT_EQ(t.text_with_point(), c.expect) << "keys: " << c.keys;
     EXPECT_EQ(ed->core.exit_requested, c.exits);
-    if (c.exits) EXPECT_EQ(ed->core.exit_status, 0);
+    if (c.exits) {
+        EXPECT_EQ(ed->core.exit_status, 0);
+    }
     EXPECT_FALSE(t.terminal().ran_dry());
 
     ASSERT_EQ(t.terminal().after_resizes().size(), 1u);

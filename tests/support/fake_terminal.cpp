@@ -79,6 +79,7 @@ void FakeTerminal::attach() {
     ts.scroll_rows = op_scroll_rows;
     ts.window_size = op_window_size;
     ts.has_reverse = true;
+    ts.background_erase = background_erase_ || colors_ == 0;
 }
 
 std::string FakeTerminal::row_text(int row) const {
@@ -95,6 +96,27 @@ int FakeTerminal::op_open() {
 int FakeTerminal::op_close() { return 0; }
 int FakeTerminal::op_key_open() { return 0; }
 int FakeTerminal::op_key_close() { return 0; }
+
+void FakeTerminal::set_colors(int count) {
+    colors_ = count;
+    ed->terminal.background_erase = background_erase_ || colors_ == 0;
+}
+
+void FakeTerminal::set_background_erase(bool on) {
+    background_erase_ = on;
+    ed->terminal.background_erase = background_erase_ || colors_ == 0;
+}
+
+// What clearing leaves in a cell: a space in the pen's colours, or in the
+// default ones on a terminal that does not erase in the background colour.
+FakeCell FakeTerminal::blank_cell() const {
+    FakeCell blank;
+    if (background_erase_) {
+        blank.fg = fg_;
+        blank.bg = bg_;
+    }
+    return blank;
+}
 
 void FakeTerminal::push_resize(int rows, int cols) {
     script_.push_back(kResize);
@@ -235,10 +257,7 @@ void FakeTerminal::line_feed() {
     }
     // At the bottom a line feed scrolls the whole screen.
     grid_.erase(grid_.begin());
-    FakeCell blank;
-    blank.fg = fg_;
-    blank.bg = bg_;
-    grid_.emplace_back(static_cast<size_t>(cols_), blank);
+    grid_.emplace_back(static_cast<size_t>(cols_), blank_cell());
     screen_scrolls_++;
 }
 
@@ -262,12 +281,7 @@ int FakeTerminal::op_erase_eol() {
     FakeTerminal& t = self();
     t.bytes_ += 3;  // ESC [ K
     if (t.row_ < 0 || t.row_ >= t.rows_) return 0;
-    for (int c = t.col_; c < t.cols_; ++c) {
-        FakeCell& cell = t.grid_[static_cast<size_t>(t.row_)][static_cast<size_t>(c)];
-        cell = FakeCell{};
-        cell.fg = t.fg_;
-        cell.bg = t.bg_;
-    }
+    for (int c = t.col_; c < t.cols_; ++c) t.grid_[static_cast<size_t>(t.row_)][static_cast<size_t>(c)] = t.blank_cell();
     return 0;
 }
 
@@ -277,9 +291,7 @@ int FakeTerminal::op_erase_page() {
     op_set_fg(ed->edit.fg_color);
     op_set_bg(ed->edit.bg_color);
     t.bytes_ += 7;  // ESC [ H ESC [ 2 J
-    FakeCell blank;
-    blank.fg = t.fg_;
-    blank.bg = t.bg_;
+    FakeCell blank = t.blank_cell();
     for (auto& row : t.grid_)
         for (FakeCell& cell : row) cell = blank;
     t.row_ = t.col_ = 0;
@@ -293,22 +305,36 @@ int FakeTerminal::op_reverse(int on) {
     FakeTerminal& t = self();
     t.reverse_ = on != 0;
     t.bytes_ += on ? 4 : 3;  // ESC [ 7 m / ESC [ m
+    if (!on) {
+        // As the driver does: ending standout may end the colours too, so
+        // the last ones are sent again.
+        int fg = t.sent_fg_, bg = t.sent_bg_;
+        t.sent_fg_ = t.sent_bg_ = -1;
+        if (fg >= 0) op_set_fg(fg);
+        if (bg >= 0) op_set_bg(bg);
+    }
     return 0;
 }
 
 int FakeTerminal::op_set_resolution(const char*) { return 0; }
 
+// The driver sends a colour only when the number differs from the last one
+// it sent, and then the string of (number AND 7).
 int FakeTerminal::op_set_fg(int color) {
     FakeTerminal& t = self();
-    if (t.fg_ != color) t.bytes_ += 5;  // ESC [ 3 n m
-    t.fg_ = color;
+    if (t.colors_ == 0 || color == t.sent_fg_) return 0;
+    t.bytes_ += 5;  // ESC [ 3 n m
+    t.fg_ = color & 7;
+    t.sent_fg_ = color;
     return 0;
 }
 
 int FakeTerminal::op_set_bg(int color) {
     FakeTerminal& t = self();
-    if (t.bg_ != color) t.bytes_ += 5;
-    t.bg_ = color;
+    if (t.colors_ == 0 || color == t.sent_bg_) return 0;
+    t.bytes_ += 5;  // ESC [ 4 n m
+    t.bg_ = color & 7;
+    t.sent_bg_ = color;
     return 0;
 }
 
@@ -331,9 +357,7 @@ bool FakeTerminal::op_scroll_rows(int top, int bottom, int n) {
     // ESC [ top ; bottom r, a move, n index or reverse-index bytes, ESC [ r
     int count = n > 0 ? n : -n;
     t.bytes_ += 8 + 6 + count + 3;
-    FakeCell blank;
-    blank.fg = t.fg_;
-    blank.bg = t.bg_;
+    FakeCell blank = t.blank_cell();
     auto& g = t.grid_;
     for (int i = 0; i < count; ++i) {
         if (n > 0) {

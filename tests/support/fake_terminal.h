@@ -77,6 +77,14 @@ public:
     void set_typeahead_visible(bool on) { typeahead_visible_ = on; }
     // Whether the terminal can scroll a region of rows (on by default).
     void set_can_scroll(bool on) { can_scroll_ = on; }
+    // How many colours the terminal has: 8 (the default, as the real driver
+    // gives every terminal with colour strings: a colour number goes out as
+    // number AND 7) or 0 (no colour strings: nothing is sent, and cells keep
+    // the terminal's default colours).
+    void set_colors(int count);
+    // Whether clearing fills with the current background (on by default);
+    // off, cleared cells show the default background, as on "screen".
+    void set_background_erase(bool on);
 
 private:
     static FakeTerminal& self();
@@ -108,7 +116,11 @@ private:
     std::vector<std::vector<FakeCell>> grid_;
     int row_ = 0, col_ = 0;
     bool reverse_ = false;
-    int fg_ = -1, bg_ = -1;
+    int fg_ = -1, bg_ = -1;            // the pen: colours 0..7, -1 for the default
+    int sent_fg_ = -1, sent_bg_ = -1;  // the colour numbers last asked for, as the driver keeps them
+    int colors_ = 8;
+    bool background_erase_ = true;
+    FakeCell blank_cell() const;
     std::deque<int> script_;
     std::deque<std::pair<int, int>> resizes_;  // sizes for the kResize entries, in order
     bool resized_ = false;  // a resize was delivered; the next read takes a snapshot

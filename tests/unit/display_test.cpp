@@ -319,6 +319,63 @@ TEST(Display, ScrollingKeepsEachRowsColours) {
     expect_same_as_full_redraw(t);
 }
 
+// Every cell shows the colours it was drawn in, whatever the terminal does
+// when it clears: erase in the current background, erase in its default
+// one (the display then writes the blanks itself), or have no colours.
+struct ColourCase {
+    const char* name;
+    int colors;
+    bool background_erase;
+    bool can_scroll;
+    int shown_fg, shown_bg;   // the window's colours 10 on 12, as shown
+    int message_bg;           // the message line, in the global colours
+};
+
+class TerminalColours : public testing::TestWithParam<ColourCase> {};
+
+TEST_P(TerminalColours, EveryCellShowsItsColours) {
+    const ColourCase& c = GetParam();
+    TestEditor t;
+    t.terminal().set_colors(c.colors);
+    t.terminal().set_background_erase(c.background_erase);
+    t.terminal().set_can_scroll(c.can_scroll);
+    t.set_text("|" + numbered_lines(100));
+    curwp()->fg_color = 10;
+    curwp()->bg_color = 12;
+    curwp()->flags |= Hint::color | Hint::hard;
+    auto check = [&](const char* when) {
+        const FakeTerminal& f = t.terminal();
+        for (int r = 0; r < 22; ++r) {
+            for (int col = 0; col < 80; ++col) {
+                ASSERT_EQ(f.cell(r, col).bg, c.shown_bg) << when << ": row " << r << " column " << col;
+                if (f.cell(r, col).ch != ' ') {
+                    ASSERT_EQ(f.cell(r, col).fg, c.shown_fg) << when << ": row " << r;
+                }
+            }
+        }
+        // The last cell of the message line is never written.
+        for (int col = 0; col < 79; ++col) ASSERT_EQ(f.cell(23, col).bg, c.message_bg) << when << ": column " << col;
+    };
+    update(false);
+    check("first screen");
+    write_message("[a message]");
+    next_line(true, 30);  // past the bottom: the rows scroll, or are written again
+    update(false);
+    check("scrolled");
+    t.type("x y z ^A ^K ^K");
+    update(false);
+    check("edited");
+    expect_same_as_full_redraw(t);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Display, TerminalColours,
+    testing::Values(ColourCase{"erasing_in_the_background", 8, true, true, 2, 4, 0},
+                    ColourCase{"erasing_in_the_default_background", 8, false, true, 2, 4, 0},
+                    ColourCase{"default_background_no_scrolling", 8, false, false, 2, 4, 0},
+                    ColourCase{"no_colours", 0, false, true, -1, -1, -1}),
+    [](const testing::TestParamInfo<ColourCase>& i) { return std::string(i.param.name); });
+
 TEST(Display, ResizedWindowsAreRedrawnNotScrolled) {
     TestEditor t;
     t.set_text("|" + numbered_lines(100));
