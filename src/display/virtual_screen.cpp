@@ -119,7 +119,10 @@ void vt_putc(int c) {
         current_row()->text()[cols - 1] = '$';
         return;
     }
-    if (d.disphigh && c >= 128) {
+    // With $disphigh every byte from 128 is shown in its "^!" form; without
+    // it those from 128 to 159 still are, since a terminal that takes
+    // eight-bit controls would act on them.
+    if (c >= 128 && (d.disphigh || c <= 0x9F)) {
         vt_putc('^');
         vt_putc('!');
         c -= 128;

@@ -14,21 +14,11 @@ constexpr KeyCode kDeleteKey = Key::control | '?';
 constexpr KeyCode kEraseReplyKey = Key::control | 'U';
 constexpr KeyCode kAcceptEmptyKey = Key::control | 'K';
 
-// Echoes a reply character the way it is shown: "<NL>" for a carriage
-// return, "^" and the letter for another control character. With show
-// FALSE ($disinp off) only the believed column moves, by the same amount.
+// Echoes a reply character in its visible form. With show FALSE ($disinp
+// off) only the believed column moves, by the same amount.
 void echo_reply_char(int c, bool show) {
-    char text[5];
-    if (c == '\r') {
-        std::strcpy(text, "<NL>");
-    } else if (c < 0x20 || c == 0x7F) {
-        text[0] = '^';
-        text[1] = static_cast<char>(c ^ 0x40);
-        text[2] = '\0';
-    } else {
-        text[0] = static_cast<char>(c);
-        text[1] = '\0';
-    }
+    char text[kEchoFormSize];
+    echo_form(c, text);
     for (const char* p = text; *p != '\0'; ++p) {
         if (show)
             echo_put(static_cast<unsigned char>(*p));

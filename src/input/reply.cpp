@@ -101,19 +101,34 @@ int echo_text_at(const char* text, int start_column, int limit_column) {
     return column;
 }
 
-int echochar(int c) {
-    int columns;
+int echo_form(int c, char* out) {
+    int n = 0;
     if (c == '\r') {
-        message_text("<NL>");
-        columns = 4;
-    } else if (is_control_char(c)) {
-        echo_put('^');
-        echo_put(c ^ 0x40);
-        columns = 2;
+        for (const char* p = "<NL>"; *p != '\0'; ++p) out[n++] = *p;
     } else {
-        echo_put(c);
-        columns = 1;
+        // A byte from 128 to 159 is a control to a terminal that takes
+        // eight-bit controls: it is shown as the display shows it, never
+        // sent as it stands.
+        if (c >= 0x80 && c <= 0x9F) {
+            out[n++] = '^';
+            out[n++] = '!';
+            c -= 0x80;
+        }
+        if (is_control_char(c)) {
+            out[n++] = '^';
+            out[n++] = static_cast<char>(c ^ 0x40);
+        } else {
+            out[n++] = static_cast<char>(c);
+        }
     }
+    out[n] = '\0';
+    return n;
+}
+
+int echochar(int c) {
+    char form[kEchoFormSize];
+    int columns = echo_form(c, form);
+    for (int i = 0; i < columns; ++i) echo_put(static_cast<unsigned char>(form[i]));
     term().flush();
     return columns;
 }
@@ -152,11 +167,6 @@ void erase_column(bool show) {
 }
 
 void echo_erase(int c, bool show) {
-    erase_column(show);
-    if (is_control_char(c)) erase_column(show);
-    if (c == '\r') {
-        // The rest of "<NL>".
-        erase_column(show);
-        erase_column(show);
-    }
+    char form[kEchoFormSize];
+    for (int i = echo_form(c, form); i > 0; --i) erase_column(show);
 }

@@ -36,8 +36,14 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator);
 // Echoes text from start_column, cut with "$" at limit_column; the column
 // after it.
 int echo_text_at(const char* text, int start_column, int limit_column);
-// Echoes one character in its visible form ("<NL>", "^A", "x"); the
-// columns it took.
+// The visible form of a character on the message line: "<NL>" for a
+// carriage return, "^" and its letter for another control character, "^!"
+// and the form of c - 128 for a byte from 128 to 159, else the character
+// itself. Written into out (kEchoFormSize bytes); its length, which is the
+// columns it takes.
+constexpr int kEchoFormSize = 5;
+int echo_form(int c, char* out);
+// Echoes one character in its visible form; the columns it took.
 int echochar(int c);
 // Writes text on the message line only while $disinp is TRUE.
 void echo_input_text(const char* text);
@@ -49,8 +55,7 @@ void erase_column(bool show);
 // One character straight onto the message line at the believed cursor,
 // which follows it: a backspace moves it back one column.
 void echo_put(int c);
-// Takes back the columns of one echoed reply character: "\b \b" for a
-// printable one, twice for a control character (two columns), four
-// columns for a carriage return ("<NL>"). With show FALSE nothing is
-// written and only the believed column moves.
+// Takes back the columns of one echoed reply character, one "\b \b" for
+// each column of its visible form. With show FALSE nothing is written and
+// only the believed column moves.
 void echo_erase(int c, bool show);

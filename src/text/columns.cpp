@@ -7,7 +7,7 @@
 int advance_column(int col, int c) {
     int hardtab = ed->edit.hardtab;
     if (c == '\t' && hardtab > 0) return col + hardtab - col % hardtab;
-    if (ed->display.disphigh && c >= 128) {
+    if (c >= 128 && (ed->display.disphigh || c <= 0x9F)) {
         col += 2;
         c -= 128;
     }

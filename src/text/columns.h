@@ -6,8 +6,8 @@
 struct Line;
 
 // The display column after a character drawn at column col: tabs to the
-// next multiple of $hardtab, control characters two columns, and with
-// $disphigh the bytes 128 to 255 two more.
+// next multiple of $hardtab, control characters two columns, and the bytes
+// 128 to 159 (with $disphigh, 128 to 255) two more for their "^!".
 int advance_column(int col, int c);
 // The display column of an offset in a line.
 int offset_column(const Line* lp, int offset);

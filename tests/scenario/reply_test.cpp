@@ -97,7 +97,13 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"a_key_name_stops_at_the_room", "a ^Q FN1 RET", 3, kReturn, TRUE, "aF", {6, 7, 7, 8}, "Name: aF"},
         LineCase{"return_is_text_before_another_terminator", "a RET ESC", 128, kEscape, TRUE, "a\r", {6, 7, 11},
                  "Name: a<NL>"},
-        LineCase{"delete_is_shown_as_two_columns", "^Q ^? ^H RET", 128, kReturn, FALSE, "", {6, 6, 8, 6}, "Name: "}),
+        LineCase{"delete_is_shown_as_two_columns", "^Q ^? ^H RET", 128, kReturn, FALSE, "", {6, 6, 8, 6}, "Name: "},
+        // A byte a terminal could take for an eight-bit control is echoed
+        // in its "^!" form, and erased by its four columns.
+        LineCase{"eight_bit_control_is_echoed_safely", "x \x9b RET", 128, kReturn, TRUE, "x\x9b", {6, 7, 11},
+                 "Name: x^!^["},
+        LineCase{"erasing_an_eight_bit_control_takes_back_four", "x \x9b ^H RET", 128, kReturn, TRUE, "x",
+                 {6, 7, 11, 7}, "Name: x"}),
     [](const testing::TestParamInfo<LineCase>& i) { return std::string(i.param.name); });
 
 TEST(Reply, AbortRunsTheAbortCommand) {

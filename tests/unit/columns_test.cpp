@@ -43,7 +43,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ColumnCase{"delete_is_two", "\x7f" "b\n", 8, false, 1, 2},
                     ColumnCase{"high_character_is_one", "\xe9x\n", 8, false, 1, 1},
                     ColumnCase{"high_character_shown_high_is_three", "\xe9x\n", 8, true, 1, 3},
-                    ColumnCase{"high_control_shown_high_is_four", "\x81x\n", 8, true, 1, 4}),
+                    ColumnCase{"high_control_shown_high_is_four", "\x81x\n", 8, true, 1, 4},
+                    // Bytes 128 to 159 are eight-bit controls: shown as "^!^X" always.
+                    ColumnCase{"eight_bit_control_is_four", "\x9bx\n", 8, false, 1, 4},
+                    ColumnCase{"eight_bit_tab_is_four", "\x89x\n", 8, false, 1, 4},
+                    ColumnCase{"first_byte_after_them_is_one", "\xa0x\n", 8, false, 1, 1}),
     [](const testing::TestParamInfo<ColumnCase>& i) { return std::string(i.param.name); });
 
 TEST(Columns, CurrentColumnLeadingOnlyStopsAtTheText) {

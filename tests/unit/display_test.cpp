@@ -77,6 +77,11 @@ INSTANTIATE_TEST_SUITE_P(
                     RowCase{"high_tab_with_disphigh", "\x89", 8, true, "^!^I"},
                     RowCase{"high_letter_with_disphigh", "\xe9", 8, true, "^!i"},
                     RowCase{"high_letter_stored_as_it_is", "\xe9", 8, false, "\xe9"},
+                    // A terminal that takes eight-bit controls would act on
+                    // 128 to 159 (0x9B starts a control sequence): never sent.
+                    RowCase{"eight_bit_control_shown_safely", "a\x9b" "2Jz", 8, false, "a^!^[2Jz"},
+                    RowCase{"eight_bit_tab_not_expanded", "a\x89z", 8, false, "a^!^Iz"},
+                    RowCase{"no_break_space_stored_as_it_is", "\xa0", 8, false, "\xa0"},
                     RowCase{"long_line_marked_at_the_edge", "0123456789012345678901234567890123456789"
                                                             "0123456789012345678901234567890123456789xyz",
                             8, false,

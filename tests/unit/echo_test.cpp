@@ -22,7 +22,9 @@ TEST(Echo, CharactersInTheirVisibleForm) {
         int c;
         int columns;
         const char* shown;
-    } cases[] = {{'a', 1, "a"}, {'\r', 4, "<NL>"}, {1, 2, "^A"}, {0x1B, 2, "^["}, {0x7F, 2, "^?"}, {0, 2, "^@"}};
+    } cases[] = {{'a', 1, "a"},        {'\r', 4, "<NL>"}, {1, 2, "^A"},          {0x1B, 2, "^["},
+                 {0x7F, 2, "^?"},      {0, 2, "^@"},      {0x9B, 4, "^!^["},     {0x85, 4, "^!^E"},
+                 {0xE9, 1, "\xe9"}};
     for (const auto& k : cases) {
         TestEditor t;
         move_cursor(23, 0);
