@@ -371,21 +371,22 @@ int suspend_editor(bool, int) {
     return FALSE;
 }
 
-int meta_prefix(bool f, int n) {
+namespace {
+
+// The next key gets the flag, and the argument given to the prefix.
+int prefix(bool f, int n, KeyCode flag) {
     CoreState& core = ed->core;
     core.pending_flag = f;
     core.pending_count = n;
-    core.pending_prefix |= Key::meta;
+    core.pending_prefix |= flag;
     return TRUE;
 }
 
-int ctlx_prefix(bool f, int n) {
-    CoreState& core = ed->core;
-    core.pending_flag = f;
-    core.pending_count = n;
-    core.pending_prefix |= Key::ctlx;
-    return TRUE;
-}
+}  // namespace
+
+int meta_prefix(bool f, int n) { return prefix(f, n, Key::meta); }
+
+int ctlx_prefix(bool f, int n) { return prefix(f, n, Key::ctlx); }
 
 // The argument itself is collected by the loop through the repeat key.
 int universal_argument(bool, int) { return TRUE; }
