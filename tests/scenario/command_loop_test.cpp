@@ -56,31 +56,19 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"lower_case_after_prefix_is_upper_cased", "ab|c\n", "^X x", "ab|c\n", nullptr}),
     scenario_name);
 
-struct ModeCase {
-    const char* name;
-    int modes;
-    const char* start;
-    const char* keys;
-    const char* expect;
-};
-
-class Overwrite : public testing::TestWithParam<ModeCase> {};
-
-TEST_P(Overwrite, Run) {
-    const ModeCase& c = GetParam();
-    run_scenario(Scenario{c.name, c.start, c.keys, c.expect, nullptr},
-                 [&](TestEditor&) { curbp()->modes |= c.modes; });
-}
+void over_mode() { curbp()->modes |= Mode::over; }
+void rep_mode() { curbp()->modes |= Mode::rep; }
 
 INSTANTIATE_TEST_SUITE_P(
-    CommandLoop, Overwrite,
-    testing::Values(ModeCase{"over_replaces_three", Mode::over, "a|bcdef\n", "^U 3 x", "axxx|ef\n"},
-                    ModeCase{"over_runs_into_the_line_end", Mode::over, "ab|c\n", "^U 3 x", "abxxx|\n"},
-                    ModeCase{"over_keeps_a_tab_before_its_stop", Mode::over, "|\tz\n", "x", "x|\tz\n"},
-                    ModeCase{"over_replaces_a_tab_at_its_stop", Mode::over, "abcdefg|\tz\n", "x", "abcdefgx|z\n"},
-                    ModeCase{"rep_replaces_a_tab_anywhere", Mode::rep, "|\tz\n", "x", "x|z\n"},
-                    ModeCase{"over_at_line_end_inserts", Mode::over, "ab|\n", "x", "abx|\n"}),
-    [](const testing::TestParamInfo<ModeCase>& i) { return std::string(i.param.name); });
+    Overwrite, SelfInsert,
+    testing::Values(
+        Scenario{"over_replaces_three", "a|bcdef\n", "^U 3 x", "axxx|ef\n", nullptr, over_mode},
+        Scenario{"over_runs_into_the_line_end", "ab|c\n", "^U 3 x", "abxxx|\n", nullptr, over_mode},
+        Scenario{"over_keeps_a_tab_before_its_stop", "|\tz\n", "x", "x|\tz\n", nullptr, over_mode},
+        Scenario{"over_replaces_a_tab_at_its_stop", "abcdefg|\tz\n", "x", "abcdefgx|z\n", nullptr, over_mode},
+        Scenario{"rep_replaces_a_tab_anywhere", "|\tz\n", "x", "x|z\n", nullptr, rep_mode},
+        Scenario{"over_at_line_end_inserts", "ab|\n", "x", "abx|\n", nullptr, over_mode}),
+    scenario_name);
 
 TEST(CommandLoop, SpacePastFillColumnRunsWrapHook) {
     TestEditor t;

@@ -218,11 +218,75 @@ protected:
     std::optional<std::string> old_home_;
 };
 
-TEST_F(FileNames, UniqueFileIsTheAnswer) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "ot ^I"), "other.c");
-    EXPECT_EQ(t.last_message(), "Find file: other.c");
+// The prompt's reply to keys typed at it. "<dir>" in a reply or a message
+// stands for the fixture's directory.
+struct FileNameCase {
+    const char* name;
+    void (*setup)(const std::string& dir) = nullptr;  // after the editor is made
+    const char* keys;
+    std::optional<std::string> reply;         // nullopt: aborted
+    const char* message = nullptr;            // nullptr: not checked
+    std::optional<int> beeps = std::nullopt;  // nullopt: not checked
+};
+
+std::ostream& operator<<(std::ostream& os, const FileNameCase& c) { return os << c.name; }
+
+std::string in_dir(std::string text, const std::string& dir) {
+    const std::string mark = "<dir>";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + dir.size()))
+        text.replace(at, mark.size(), dir);
+    return text;
 }
+
+void add_two_reports(const std::string& dir) {
+    std::ofstream(dir + "/work/report-june.txt") << "x\n";
+    std::ofstream(dir + "/work/report-july.txt") << "x\n";
+}
+
+void point_the_variable_at_nodes(const std::string& dir) {
+    setenv("PW_COMPLETION_DIR", (dir + "/work/nodes").c_str(), 1);
+}
+
+class FileNameReplies : public FileNames, public testing::WithParamInterface<FileNameCase> {};
+
+TEST_P(FileNameReplies, Ask) {
+    const FileNameCase& c = GetParam();
+    TestEditor t;
+    if (c.setup != nullptr) c.setup(dir_);
+    std::optional<std::string> expect;
+    if (c.reply) expect = in_dir(*c.reply, dir_);
+    EXPECT_EQ(ask(t, c.keys), expect);
+    if (c.message != nullptr) {
+        EXPECT_EQ(t.last_message(), in_dir(c.message, dir_));
+    }
+    if (c.beeps) {
+        EXPECT_EQ(t.terminal().beeps(), *c.beeps);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Completion, FileNameReplies,
+    testing::Values(
+        FileNameCase{.name = "unique_file_is_the_answer", .keys = "ot ^I", .reply = "other.c",
+                     .message = "Find file: other.c"},
+        FileNameCase{.name = "common_prefix_of_several_is_added", .setup = add_two_reports, .keys = "rep ^I SPC RET",
+                     .reply = "report-ju"},
+        FileNameCase{.name = "nothing_to_match_beeps", .keys = "zz ^I SPC RET", .reply = "zz", .beeps = 1},
+        FileNameCase{.name = "tilde_slash_is_the_home_directory", .keys = "~/ RET", .reply = "<dir>/home/",
+                     .message = "Find file: <dir>/home/"},
+        FileNameCase{.name = "tilde_unknown_user_is_a_sibling_of_home", .keys = "~nosuchuserhere/ RET",
+                     .reply = "<dir>/nosuchuserhere/"},
+        FileNameCase{.name = "tilde_without_home_is_text", .setup = [](const std::string&) { unsetenv("HOME"); },
+                     .keys = "~/ RET", .reply = "~/"},
+        FileNameCase{.name = "dollar_name_is_the_variables_value", .setup = point_the_variable_at_nodes,
+                     .keys = "$PW_COMPLETION_DIR/ in ^I", .reply = "<dir>/work/nodes/inner.txt"},
+        FileNameCase{.name = "dollar_unset_variable_leaves_a_slash", .keys = "$PW_COMPLETION_DIR/ RET", .reply = "/"},
+        FileNameCase{.name = "lone_dollar_slash_is_text", .keys = "$/ RET", .reply = "$/"},
+        FileNameCase{.name = "default_is_the_current_file_name",
+                     .setup = [](const std::string&) { std::strcpy(curbp()->file_name, "notes.txt"); },
+                     .keys = "RET", .reply = "notes.txt", .message = "Find file[notes.txt]: "},
+        FileNameCase{.name = "abort_gives_none", .keys = "no ^G", .reply = std::nullopt, .message = "[Aborted]"}),
+    [](const testing::TestParamInfo<FileNameCase>& i) { return std::string(i.param.name); });
 
 TEST_F(FileNames, UniqueDirectoryLeavesThePromptOpen) {
     TestEditor t;
@@ -250,25 +314,6 @@ TEST_F(FileNames, AmbiguousPrefixListsTheCandidates) {
     EXPECT_EQ(*list, (Lines{"nodes/", "notes.txt"}));
 }
 
-TEST_F(FileNames, CommonPrefixOfSeveralIsAdded) {
-    TestEditor t;
-    std::ofstream(dir_ + "/work/report-june.txt") << "x\n";
-    std::ofstream(dir_ + "/work/report-july.txt") << "x\n";
-    EXPECT_EQ(ask(t, "rep ^I SPC RET"), "report-ju");
-}
-
-TEST_F(FileNames, NothingToMatchBeeps) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "zz ^I SPC RET"), "zz");
-    EXPECT_EQ(t.terminal().beeps(), 1);
-}
-
-TEST_F(FileNames, TildeSlashIsTheHomeDirectory) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "~/ RET"), dir_ + "/home/");
-    EXPECT_EQ(t.last_message(), "Find file: " + dir_ + "/home/");
-}
-
 TEST_F(FileNames, TildeUserIsThatUsersHome) {
     TestEditor t;
     const passwd* pw = getpwuid(geteuid());
@@ -276,46 +321,6 @@ TEST_F(FileNames, TildeUserIsThatUsersHome) {
     std::string home = pw->pw_dir;
     if (home.back() != '/') home += '/';
     EXPECT_EQ(ask(t, std::string("~") + pw->pw_name + "/ RET"), home);
-}
-
-TEST_F(FileNames, TildeUnknownUserIsASiblingOfHome) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "~nosuchuserhere/ RET"), dir_ + "/nosuchuserhere/");
-}
-
-TEST_F(FileNames, TildeWithoutHomeIsText) {
-    TestEditor t;
-    unsetenv("HOME");
-    EXPECT_EQ(ask(t, "~/ RET"), "~/");
-}
-
-TEST_F(FileNames, DollarNameIsTheVariablesValue) {
-    TestEditor t;
-    setenv("PW_COMPLETION_DIR", (dir_ + "/work/nodes").c_str(), 1);
-    EXPECT_EQ(ask(t, "$PW_COMPLETION_DIR/ in ^I"), dir_ + "/work/nodes/inner.txt");
-}
-
-TEST_F(FileNames, DollarUnsetVariableLeavesASlash) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "$PW_COMPLETION_DIR/ RET"), "/");
-}
-
-TEST_F(FileNames, LoneDollarSlashIsText) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "$/ RET"), "$/");
-}
-
-TEST_F(FileNames, DefaultIsTheCurrentFileName) {
-    TestEditor t;
-    std::strcpy(curbp()->file_name, "notes.txt");
-    EXPECT_EQ(ask(t, "RET"), "notes.txt");
-    EXPECT_EQ(t.last_message(), "Find file[notes.txt]: ");
-}
-
-TEST_F(FileNames, AbortGivesNone) {
-    TestEditor t;
-    EXPECT_EQ(ask(t, "no ^G"), std::nullopt);
-    EXPECT_EQ(t.last_message(), "[Aborted]");
 }
 
 }  // namespace

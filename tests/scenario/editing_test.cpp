@@ -17,56 +17,44 @@
 
 namespace {
 
-// A row with settings made before the keys are typed.
-struct Row {
-    Scenario s;
-    void (*setup)() = nullptr;
-};
+class Editing : public testing::TestWithParam<Scenario> {};
 
-std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.s.name; }
-std::string row_name(const testing::TestParamInfo<Row>& i) { return i.param.s.name; }
-
-void run_row(const Row& r) {
-    run_scenario(r.s, [&](TestEditor&) {
+TEST_P(Editing, Run) {
+    run_scenario(GetParam(), [](TestEditor&) {
         // Commands with no key of their own, on keys no default binding uses.
         bind_key(Key::function | '1', istring, nullptr);
         bind_key(Key::function | '2', ovstring, nullptr);
         bind_key(Key::function | '3', writemsg, nullptr);
         bind_key(Key::function | '4', clear_message_line, nullptr);
-        if (r.setup != nullptr) r.setup();
     });
 }
-
-class Editing : public testing::TestWithParam<Row> {};
-
-TEST_P(Editing, Run) { run_row(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Insertion, Editing,
     testing::Values(
-        Row{{"insert_space_goes_before_the_point", "ab|c\n", "^C", "ab| c\n", nullptr}},
-        Row{{"insert_space_with_a_count", "ab|c\n", "^U 3 ^C", "ab|   c\n", nullptr}},
-        Row{{"quote_inserts_a_control_character", "a|b\n", "^Q ^A", "a\x01|b\n", nullptr}},
-        Row{{"quote_a_return_inserts_it_without_a_break", "a|b\n", "^Q ^M", "a\r|b\n", nullptr}},
-        Row{{"quote_with_a_count", "a|b\n", "^U 2 ^Q x", "axx|b\n", nullptr}},
-        Row{{"quote_a_function_key_inserts_its_name", "a|\n", "^U 2 ^Q FN1", "aFN1FN1|\n", nullptr}},
-        Row{{"quote_with_zero_count_reads_the_key_only", "a|\n", "^U 0 ^Q x", "a|\n", nullptr}},
-        Row{{"tab_inserts_a_tab", "ab|\n", "^I", "ab\t|\n", nullptr}},
-        Row{{"soft_tab_to_the_next_stop", "abcdef|\n", "^I", "abcdef  |\n", nullptr}, [] { ed->edit.softtab = 4; }},
-        Row{{"tab_argument_sets_the_soft_tab_only", "ab|\n", "^U 4 ^I", "ab|\n", nullptr}},
-        Row{{"tab_argument_then_a_soft_tab", "ab|\n", "^U 4 ^I ^I", "ab  |\n", nullptr}},
-        Row{{"zero_tab_argument_turns_soft_tabs_off", "ab|\n", "^U 0 ^I ^I", "ab\t|\n", nullptr},
-            [] { ed->edit.softtab = 4; }},
-        Row{{"negative_tab_argument_does_nothing", "ab|\n", "^U - ^I ^I", "ab\t|\n", nullptr}},
-        Row{{"insert_string", "a|b\n", "FN1 xyz ESC", "axyz|b\n", nullptr}},
-        Row{{"insert_string_twice", "a|b\n", "^U 2 FN1 xy ESC", "axyxy|b\n", nullptr}},
-        Row{{"insert_string_negative_count_is_its_size", "a|b\n", "^U - 2 FN1 xy ESC", "axyxy|b\n", nullptr}},
-        Row{{"insert_string_with_a_line_break", "a|b\n", "FN1 x ^Q ^M y ESC", "ax\ny|b\n", nullptr}},
-        Row{{"insert_string_empty_reply_inserts_nothing", "a|b\n", "FN1 ESC", "a|b\n", nullptr}},
-        Row{{"insert_string_return_does_not_end_the_reply", "a|b\n", "FN1 x RET y ESC", "ax\ny|b\n", nullptr}},
-        Row{{"overwrite_string", "a|bcd\n", "FN2 xy ESC", "axy|d\n", nullptr}},
-        Row{{"overwrite_string_runs_past_the_line_end", "a|b\n", "FN2 xyz ESC", "axyz|\n", nullptr}}),
-    row_name);
+        Scenario{"insert_space_goes_before_the_point", "ab|c\n", "^C", "ab| c\n", nullptr},
+        Scenario{"insert_space_with_a_count", "ab|c\n", "^U 3 ^C", "ab|   c\n", nullptr},
+        Scenario{"quote_inserts_a_control_character", "a|b\n", "^Q ^A", "a\x01|b\n", nullptr},
+        Scenario{"quote_a_return_inserts_it_without_a_break", "a|b\n", "^Q ^M", "a\r|b\n", nullptr},
+        Scenario{"quote_with_a_count", "a|b\n", "^U 2 ^Q x", "axx|b\n", nullptr},
+        Scenario{"quote_a_function_key_inserts_its_name", "a|\n", "^U 2 ^Q FN1", "aFN1FN1|\n", nullptr},
+        Scenario{"quote_with_zero_count_reads_the_key_only", "a|\n", "^U 0 ^Q x", "a|\n", nullptr},
+        Scenario{"tab_inserts_a_tab", "ab|\n", "^I", "ab\t|\n", nullptr},
+        Scenario{"soft_tab_to_the_next_stop", "abcdef|\n", "^I", "abcdef  |\n", nullptr, [] { ed->edit.softtab = 4; }},
+        Scenario{"tab_argument_sets_the_soft_tab_only", "ab|\n", "^U 4 ^I", "ab|\n", nullptr},
+        Scenario{"tab_argument_then_a_soft_tab", "ab|\n", "^U 4 ^I ^I", "ab  |\n", nullptr},
+        Scenario{"zero_tab_argument_turns_soft_tabs_off", "ab|\n", "^U 0 ^I ^I", "ab\t|\n", nullptr,
+                 [] { ed->edit.softtab = 4; }},
+        Scenario{"negative_tab_argument_does_nothing", "ab|\n", "^U - ^I ^I", "ab\t|\n", nullptr},
+        Scenario{"insert_string", "a|b\n", "FN1 xyz ESC", "axyz|b\n", nullptr},
+        Scenario{"insert_string_twice", "a|b\n", "^U 2 FN1 xy ESC", "axyxy|b\n", nullptr},
+        Scenario{"insert_string_negative_count_is_its_size", "a|b\n", "^U - 2 FN1 xy ESC", "axyxy|b\n", nullptr},
+        Scenario{"insert_string_with_a_line_break", "a|b\n", "FN1 x ^Q ^M y ESC", "ax\ny|b\n", nullptr},
+        Scenario{"insert_string_empty_reply_inserts_nothing", "a|b\n", "FN1 ESC", "a|b\n", nullptr},
+        Scenario{"insert_string_return_does_not_end_the_reply", "a|b\n", "FN1 x RET y ESC", "ax\ny|b\n", nullptr},
+        Scenario{"overwrite_string", "a|bcd\n", "FN2 xy ESC", "axy|d\n", nullptr},
+        Scenario{"overwrite_string_runs_past_the_line_end", "a|b\n", "FN2 xyz ESC", "axyz|\n", nullptr}),
+    scenario_name);
 
 void wrap_hook_moves_back() {
     curbp()->modes |= Mode::wrap;
@@ -77,145 +65,136 @@ void wrap_hook_moves_back() {
 INSTANTIATE_TEST_SUITE_P(
     LineBreaks, Editing,
     testing::Values(
-        Row{{"open_line_keeps_the_point", "ab|cd\n", "^O", "ab|\ncd\n", nullptr}},
-        Row{{"open_line_twice", "ab|cd\n", "^U 2 ^O", "ab|\n\ncd\n", nullptr}},
-        Row{{"open_line_zero", "ab|cd\n", "^U 0 ^O", "ab|cd\n", nullptr}},
-        Row{{"newline_splits", "ab|cd\n", "RET", "ab\n|cd\n", nullptr}},
-        Row{{"newline_three", "ab|\n", "^U 3 RET", "ab\n\n\n|\n", nullptr}},
-        Row{{"newline_at_the_end_of_the_buffer", "ab\n|", "RET", "ab\n\n|", nullptr}},
-        Row{{"newline_past_the_fill_column_runs_the_wrap_hook", "abcdef|\n", "RET", "abcde\n|f\n", nullptr},
-            wrap_hook_moves_back},
-        Row{{"newline_within_the_fill_column_does_not", "ab|\n", "RET", "ab\n|\n", nullptr}, wrap_hook_moves_back},
-        Row{{"newline_and_indent_copies_spaces", "    ab|\n", "^J", "    ab\n    |\n", nullptr}},
-        Row{{"newline_and_indent_tabs_then_spaces", "\t  ab|cd\n", "^J", "\t  ab\n\t  |cd\n", nullptr}},
-        Row{{"newline_and_indent_makes_tabs_of_spaces", "      ab|\n", "^J", "      ab\n\t  |\n", nullptr},
-            [] { ed->edit.hardtab = 4; }},
-        Row{{"newline_and_indent_without_tab_width_stops_at_a_tab", " \tab|\n", "^J", " \tab\n |\n", nullptr},
-            [] { ed->edit.hardtab = 0; }},
-        Row{{"newline_and_indent_twice", "  a|\n", "^U 2 ^J", "  a\n  \n  |\n", nullptr}},
-        Row{{"blank_lines_run_becomes_one", "a\n|\n\n\nb\n", "^X^O", "a\n\n|b\n", nullptr}},
-        Row{{"blank_lines_from_inside_the_run", "a\n\n\n|\nb\n", "^X^O", "a\n\n|b\n", nullptr}},
-        Row{{"blank_lines_below_a_text_line_all_go", "a|\n\n\nb\n", "^X^O", "a\n|b\n", nullptr}},
-        Row{{"blank_lines_none_to_delete", "a|\nb\n", "^X^O", "a|\nb\n", nullptr}},
-        Row{{"blank_lines_single_stays", "a\n|\nb\n", "^X^O", "a\n|\nb\n", nullptr}},
-        Row{{"blank_lines_at_the_end_of_the_buffer", "a\n\n\n|", "^X^O", "a\n\n|", nullptr}}),
-    row_name);
+        Scenario{"open_line_keeps_the_point", "ab|cd\n", "^O", "ab|\ncd\n", nullptr},
+        Scenario{"open_line_twice", "ab|cd\n", "^U 2 ^O", "ab|\n\ncd\n", nullptr},
+        Scenario{"open_line_zero", "ab|cd\n", "^U 0 ^O", "ab|cd\n", nullptr},
+        Scenario{"newline_splits", "ab|cd\n", "RET", "ab\n|cd\n", nullptr},
+        Scenario{"newline_three", "ab|\n", "^U 3 RET", "ab\n\n\n|\n", nullptr},
+        Scenario{"newline_at_the_end_of_the_buffer", "ab\n|", "RET", "ab\n\n|", nullptr},
+        Scenario{"newline_past_the_fill_column_runs_the_wrap_hook", "abcdef|\n", "RET", "abcde\n|f\n", nullptr,
+                 wrap_hook_moves_back},
+        Scenario{"newline_within_the_fill_column_does_not", "ab|\n", "RET", "ab\n|\n", nullptr, wrap_hook_moves_back},
+        Scenario{"newline_and_indent_copies_spaces", "    ab|\n", "^J", "    ab\n    |\n", nullptr},
+        Scenario{"newline_and_indent_tabs_then_spaces", "\t  ab|cd\n", "^J", "\t  ab\n\t  |cd\n", nullptr},
+        Scenario{"newline_and_indent_makes_tabs_of_spaces", "      ab|\n", "^J", "      ab\n\t  |\n", nullptr,
+                 [] { ed->edit.hardtab = 4; }},
+        Scenario{"newline_and_indent_without_tab_width_stops_at_a_tab", " \tab|\n", "^J", " \tab\n |\n", nullptr,
+                 [] { ed->edit.hardtab = 0; }},
+        Scenario{"newline_and_indent_twice", "  a|\n", "^U 2 ^J", "  a\n  \n  |\n", nullptr},
+        Scenario{"blank_lines_run_becomes_one", "a\n|\n\n\nb\n", "^X^O", "a\n\n|b\n", nullptr},
+        Scenario{"blank_lines_from_inside_the_run", "a\n\n\n|\nb\n", "^X^O", "a\n\n|b\n", nullptr},
+        Scenario{"blank_lines_below_a_text_line_all_go", "a|\n\n\nb\n", "^X^O", "a\n|b\n", nullptr},
+        Scenario{"blank_lines_none_to_delete", "a|\nb\n", "^X^O", "a|\nb\n", nullptr},
+        Scenario{"blank_lines_single_stays", "a\n|\nb\n", "^X^O", "a\n|\nb\n", nullptr},
+        Scenario{"blank_lines_at_the_end_of_the_buffer", "a\n\n\n|", "^X^O", "a\n\n|", nullptr}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Deletion, Editing,
     testing::Values(
-        Row{{"delete_next", "a|bc\n", "^D", "a|c\n", nullptr}},
-        Row{{"delete_next_joins_lines", "ab|\ncd\n", "^D", "ab|cd\n", nullptr}},
-        Row{{"delete_next_with_argument_kills", "a|bcd\n", "^U 2 ^D ^Y", "abc|d\n", nullptr}},
-        Row{{"delete_next_without_argument_does_not_kill", "|ab\nc\n", "^K ^D ^Y", "ab|c\n", nullptr}},
-        Row{{"delete_next_negative_deletes_backward", "abc|d\n", "^U - 2 ^D", "a|d\n", nullptr}},
-        Row{{"delete_previous", "ab|c\n", "^H", "a|c\n", nullptr}},
-        Row{{"delete_previous_joins_lines", "ab\n|cd\n", "^H", "ab|cd\n", nullptr}},
-        Row{{"delete_previous_at_the_start", "|ab\n", "^H", "|ab\n", nullptr}},
-        Row{{"delete_previous_with_argument_kills", "abc|d\n", "^U 2 ^H ^Y", "abc|d\n", nullptr}},
-        Row{{"deletions_in_a_row_make_one_kill", "ab|cdef\n", "^U 2 ^D ^U 2 ^H ^Y", "cdab|ef\n", nullptr}},
-        Row{{"delete_previous_negative_deletes_forward", "a|bcd\n", "^U - 2 ^H", "a|d\n", nullptr}},
-        Row{{"transpose_in_the_middle", "ab|cd\n", "^T", "ac|bd\n", nullptr}},
-        Row{{"transpose_at_the_end", "ab|\n", "^T", "ba|\n", nullptr}},
-        Row{{"transpose_one_character", "a|\n", "^T", "a|\n", nullptr}},
-        Row{{"transpose_at_the_start", "|ab\n", "^T", "|ab\n", nullptr}}),
-    row_name);
+        Scenario{"delete_next", "a|bc\n", "^D", "a|c\n", nullptr},
+        Scenario{"delete_next_joins_lines", "ab|\ncd\n", "^D", "ab|cd\n", nullptr},
+        Scenario{"delete_next_with_argument_kills", "a|bcd\n", "^U 2 ^D ^Y", "abc|d\n", nullptr},
+        Scenario{"delete_next_without_argument_does_not_kill", "|ab\nc\n", "^K ^D ^Y", "ab|c\n", nullptr},
+        Scenario{"delete_next_negative_deletes_backward", "abc|d\n", "^U - 2 ^D", "a|d\n", nullptr},
+        Scenario{"delete_previous", "ab|c\n", "^H", "a|c\n", nullptr},
+        Scenario{"delete_previous_joins_lines", "ab\n|cd\n", "^H", "ab|cd\n", nullptr},
+        Scenario{"delete_previous_at_the_start", "|ab\n", "^H", "|ab\n", nullptr},
+        Scenario{"delete_previous_with_argument_kills", "abc|d\n", "^U 2 ^H ^Y", "abc|d\n", nullptr},
+        Scenario{"deletions_in_a_row_make_one_kill", "ab|cdef\n", "^U 2 ^D ^U 2 ^H ^Y", "cdab|ef\n", nullptr},
+        Scenario{"delete_previous_negative_deletes_forward", "a|bcd\n", "^U - 2 ^H", "a|d\n", nullptr},
+        Scenario{"transpose_in_the_middle", "ab|cd\n", "^T", "ac|bd\n", nullptr},
+        Scenario{"transpose_at_the_end", "ab|\n", "^T", "ba|\n", nullptr},
+        Scenario{"transpose_one_character", "a|\n", "^T", "a|\n", nullptr},
+        Scenario{"transpose_at_the_start", "|ab\n", "^T", "|ab\n", nullptr}),
+    scenario_name);
 
 // The four argument forms of kill-to-end-of-line, with what the kill holds.
 INSTANTIATE_TEST_SUITE_P(
     KillToEndOfLine, Editing,
     testing::Values(
-        Row{{"rest_of_the_line", "ab|cd\nef\n", "^K", "ab|\nef\n", nullptr}},
-        Row{{"rest_of_the_line_is_the_kill", "ab|cd\nef\n", "^K ^Y", "abcd|\nef\n", nullptr}},
-        Row{{"at_the_end_the_line_break", "ab|\ncd\n", "^K", "ab|cd\n", nullptr}},
-        Row{{"twice_is_the_text_and_the_break", "|ab\ncd\n", "^K ^K ^Y", "ab\n|cd\n", nullptr}},
-        Row{{"zero_kills_back_to_the_line_start", "ab|cd\n", "^U 0 ^K", "|cd\n", nullptr}},
-        Row{{"zero_kill", "ab|cd\n", "^U 0 ^K ^Y", "ab|cd\n", nullptr}},
-        Row{{"two_lines_with_their_breaks", "a|b\ncd\nef\n", "^U 2 ^K", "a|ef\n", nullptr}},
-        Row{{"two_lines_kill", "a|b\ncd\nef\n", "^U 2 ^K ^Y", "ab\ncd\n|ef\n", nullptr}},
-        Row{{"more_lines_than_there_are", "a|b\ncd\n", "^U 3 ^K", "a|b\ncd\n", nullptr}},
+        Scenario{"rest_of_the_line", "ab|cd\nef\n", "^K", "ab|\nef\n", nullptr},
+        Scenario{"rest_of_the_line_is_the_kill", "ab|cd\nef\n", "^K ^Y", "abcd|\nef\n", nullptr},
+        Scenario{"at_the_end_the_line_break", "ab|\ncd\n", "^K", "ab|cd\n", nullptr},
+        Scenario{"twice_is_the_text_and_the_break", "|ab\ncd\n", "^K ^K ^Y", "ab\n|cd\n", nullptr},
+        Scenario{"zero_kills_back_to_the_line_start", "ab|cd\n", "^U 0 ^K", "|cd\n", nullptr},
+        Scenario{"zero_kill", "ab|cd\n", "^U 0 ^K ^Y", "ab|cd\n", nullptr},
+        Scenario{"two_lines_with_their_breaks", "a|b\ncd\nef\n", "^U 2 ^K", "a|ef\n", nullptr},
+        Scenario{"two_lines_kill", "a|b\ncd\nef\n", "^U 2 ^K ^Y", "ab\ncd\n|ef\n", nullptr},
+        Scenario{"more_lines_than_there_are", "a|b\ncd\n", "^U 3 ^K", "a|b\ncd\n", nullptr},
         // A kill that cannot be made empties no kill, and a kill after it
         // adds to the kill before it when that one was a kill too.
-        Row{{"failed_count_keeps_the_last_kill", "|ab\ncd\n", "^K ^N ^U 5 ^K ^Y", "\nab|cd\n", nullptr}},
-        Row{{"failed_count_keeps_the_kill_chain", "|ab\ncd\n", "^K ^U 5 ^K ^K ^Y", "ab\n|cd\n", nullptr}},
-        Row{{"failed_negative_count_keeps_the_kill_chain", "ab|cd\n", "^K ^U - 3 ^K ^U 0 ^K ^Y", "abcd|\n",
-             nullptr}},
-        Row{{"failed_count_after_a_motion_starts_no_chain", "|ab\ncd\n", "^K ^F ^U 5 ^K ^K ^Y", "\ncd|\n",
-             nullptr}},
-        Row{{"negative_back_to_a_line_above", "ab\ncd|ef\n", "^U - ^K", "|ef\n", nullptr}},
-        Row{{"negative_kill", "ab\ncd|ef\n", "^U - ^K ^Y", "ab\ncd|ef\n", nullptr}},
-        Row{{"negative_beyond_the_first_line", "ab\ncd|ef\n", "^U - 2 ^K", "ab\ncd|ef\n", nullptr}}),
-    row_name);
+        Scenario{"failed_count_keeps_the_last_kill", "|ab\ncd\n", "^K ^N ^U 5 ^K ^Y", "\nab|cd\n", nullptr},
+        Scenario{"failed_count_keeps_the_kill_chain", "|ab\ncd\n", "^K ^U 5 ^K ^K ^Y", "ab\n|cd\n", nullptr},
+        Scenario{"failed_negative_count_keeps_the_kill_chain", "ab|cd\n", "^K ^U - 3 ^K ^U 0 ^K ^Y", "abcd|\n",
+                 nullptr},
+        Scenario{"failed_count_after_a_motion_starts_no_chain", "|ab\ncd\n", "^K ^F ^U 5 ^K ^K ^Y", "\ncd|\n", nullptr},
+        Scenario{"negative_back_to_a_line_above", "ab\ncd|ef\n", "^U - ^K", "|ef\n", nullptr},
+        Scenario{"negative_kill", "ab\ncd|ef\n", "^U - ^K ^Y", "ab\ncd|ef\n", nullptr},
+        Scenario{"negative_beyond_the_first_line", "ab\ncd|ef\n", "^U - 2 ^K", "ab\ncd|ef\n", nullptr}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Position, Editing,
     testing::Values(
-        Row{{"empty_buffer", "", "^X=", "|", "Line 1/1 Col 0/0 Char 0/0 (0%) char = 0xD"}},
-        Row{{"inside_a_line", "ab\nc|d\n", "^X=", "ab\nc|d\n", "Line 2/3 Col 1/2 Char 4/6 (66%) char = 0x64"}},
-        Row{{"end_of_the_buffer", "ab\n|", "^X=", "ab\n|", "Line 2/2 Col 0/0 Char 3/3 (100%) char = 0xD"}},
-        Row{{"columns_count_tabs", "\t|x\n", "^X=", "\t|x\n", "Line 1/2 Col 8/9 Char 1/3 (33%) char = 0x78"}},
-        Row{{"high_characters_in_hex", "|\xe9\n", "^X=", "|\xe9\n", "Line 1/2 Col 0/1 Char 0/2 (0%) char = 0xE9"}}),
-    row_name);
+        Scenario{"empty_buffer", "", "^X=", "|", "Line 1/1 Col 0/0 Char 0/0 (0%) char = 0xD"},
+        Scenario{"inside_a_line", "ab\nc|d\n", "^X=", "ab\nc|d\n", "Line 2/3 Col 1/2 Char 4/6 (66%) char = 0x64"},
+        Scenario{"end_of_the_buffer", "ab\n|", "^X=", "ab\n|", "Line 2/2 Col 0/0 Char 3/3 (100%) char = 0xD"},
+        Scenario{"columns_count_tabs", "\t|x\n", "^X=", "\t|x\n", "Line 1/2 Col 8/9 Char 1/3 (33%) char = 0x78"},
+        Scenario{"high_characters_in_hex", "|\xe9\n", "^X=", "|\xe9\n", "Line 1/2 Col 0/1 Char 0/2 (0%) char = 0xE9"}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     MessageLine, Editing,
     testing::Values(
-        Row{{"write_message_is_plain_text", "a|\n", "FN3 100%d RET", "a|\n", "100%d"}},
-        Row{{"write_message_empty_reply_writes_nothing", "a|\n", "M-. FN3 RET", "a|\n", "Message to write: "}},
-        Row{{"clear_message_line", "a|\n", "M-. FN4", "a|\n", ""}}),
-    row_name);
+        Scenario{"write_message_is_plain_text", "a|\n", "FN3 100%d RET", "a|\n", "100%d"},
+        Scenario{"write_message_empty_reply_writes_nothing", "a|\n", "M-. FN3 RET", "a|\n", "Message to write: "},
+        Scenario{"clear_message_line", "a|\n", "M-. FN4", "a|\n", ""}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Fences, Editing,
     testing::Values(
-        Row{{"forward_over_a_nested_pair", "|(a(b)c)\n", "M-^F", "(a(b)c|)\n", nullptr}},
-        Row{{"backward_over_a_nested_pair", "(a(b)c|)\n", "M-^F", "|(a(b)c)\n", nullptr}},
-        Row{{"forward_across_lines", "x|[ab\ncd]\n", "M-^F", "x[ab\ncd|]\n", nullptr}},
-        Row{{"backward_across_lines", "{ a\n|}\n", "M-^F", "|{ a\n}\n", nullptr}},
-        Row{{"other_kinds_do_not_count", "|{ ( ] }\n", "M-^F", "{ ( ] |}\n", nullptr}},
-        Row{{"no_match_stays", "x|(ab\n", "M-^F", "x|(ab\n", nullptr}},
-        Row{{"not_a_fence", "|ab\n", "M-^F", "|ab\n", nullptr}}),
-    row_name);
+        Scenario{"forward_over_a_nested_pair", "|(a(b)c)\n", "M-^F", "(a(b)c|)\n", nullptr},
+        Scenario{"backward_over_a_nested_pair", "(a(b)c|)\n", "M-^F", "|(a(b)c)\n", nullptr},
+        Scenario{"forward_across_lines", "x|[ab\ncd]\n", "M-^F", "x[ab\ncd|]\n", nullptr},
+        Scenario{"backward_across_lines", "{ a\n|}\n", "M-^F", "|{ a\n}\n", nullptr},
+        Scenario{"other_kinds_do_not_count", "|{ ( ] }\n", "M-^F", "{ ( ] |}\n", nullptr},
+        Scenario{"no_match_stays", "x|(ab\n", "M-^F", "x|(ab\n", nullptr},
+        Scenario{"not_a_fence", "|ab\n", "M-^F", "|ab\n", nullptr}),
+    scenario_name);
 
 void cmode() { curbp()->modes |= Mode::cmode; }
 
 INSTANTIATE_TEST_SUITE_P(
     CMode, Editing,
     testing::Values(
-        Row{{"return_after_a_brace_indents_one_step_more", "    if (x) {|\n", "RET", "    if (x) {\n    \t|\n",
-             nullptr},
-            cmode},
-        Row{{"return_keeps_the_indentation", "  foo;|\n", "RET", "  foo;\n  |\n", nullptr}, cmode},
-        Row{{"return_drops_trailing_blanks", "  foo; \t |\n", "RET", "  foo;\n  |\n", nullptr}, cmode},
-        Row{{"return_takes_the_nearest_text_line_above", "\tfoo;\n|\n", "RET", "\tfoo;\n\n\t|\n", nullptr}, cmode},
-        Row{{"return_before_text_does_not_indent", "  a|b\n", "RET", "  a\n|b\n", nullptr}, cmode},
-        Row{{"return_with_a_count_is_plain", "  a|\n", "^U 2 RET", "  a\n\n|\n", nullptr}, cmode},
-        Row{{"return_at_the_end_of_the_buffer_is_plain", "  a\n|", "RET", "  a\n\n|", nullptr}, cmode},
-        Row{{"return_after_a_brace_with_soft_tabs", "  {|\n", "RET", "  {\n    |\n", nullptr},
-            [] {
-                cmode();
-                ed->edit.softtab = 4;
-            }},
-        Row{{"brace_goes_back_to_the_opening_line", "{\n\tx;\n\t|\n", "}", "{\n\tx;\n}|\n", nullptr}, cmode},
-        Row{{"brace_moves_out_to_the_opening_line", "\t{\n\t\tx;\n|\n", "}", "\t{\n\t\tx;\n\t}|\n", nullptr},
-            cmode},
-        Row{{"brace_indents_with_spaces_below_a_tab_width", "    {\n|\n", "}", "    {\n    }|\n", nullptr}, cmode},
-        Row{{"brace_skips_nested_pairs", "{\n  {\n  }\n    |\n", "}", "{\n  {\n  }\n}|\n", nullptr}, cmode},
-        Row{{"brace_after_text_is_plain", "\t{\n  x|\n", "}", "\t{\n  x}|\n", nullptr}, cmode},
-        Row{{"brace_without_a_match_is_plain", "   |\n", "}", "   }|\n", nullptr}, cmode},
-        Row{{"brace_with_a_count", "{\n\t|\n", "^U 2 }", "{\n}}|\n", nullptr}, cmode},
-        Row{{"brace_is_plain_outside_c_mode", "{\n\t|\n", "}", "{\n\t}|\n", nullptr}},
+        Scenario{"return_after_a_brace_indents_one_step_more", "    if (x) {|\n", "RET", "    if (x) {\n    \t|\n",
+                 nullptr, cmode},
+        Scenario{"return_keeps_the_indentation", "  foo;|\n", "RET", "  foo;\n  |\n", nullptr, cmode},
+        Scenario{"return_drops_trailing_blanks", "  foo; \t |\n", "RET", "  foo;\n  |\n", nullptr, cmode},
+        Scenario{"return_takes_the_nearest_text_line_above", "\tfoo;\n|\n", "RET", "\tfoo;\n\n\t|\n", nullptr, cmode},
+        Scenario{"return_before_text_does_not_indent", "  a|b\n", "RET", "  a\n|b\n", nullptr, cmode},
+        Scenario{"return_with_a_count_is_plain", "  a|\n", "^U 2 RET", "  a\n\n|\n", nullptr, cmode},
+        Scenario{"return_at_the_end_of_the_buffer_is_plain", "  a\n|", "RET", "  a\n\n|", nullptr, cmode},
+        Scenario{"return_after_a_brace_with_soft_tabs", "  {|\n", "RET", "  {\n    |\n", nullptr,
+                 [] { cmode(); ed->edit.softtab = 4; }},
+        Scenario{"brace_goes_back_to_the_opening_line", "{\n\tx;\n\t|\n", "}", "{\n\tx;\n}|\n", nullptr, cmode},
+        Scenario{"brace_moves_out_to_the_opening_line", "\t{\n\t\tx;\n|\n", "}", "\t{\n\t\tx;\n\t}|\n", nullptr, cmode},
+        Scenario{"brace_indents_with_spaces_below_a_tab_width", "    {\n|\n", "}", "    {\n    }|\n", nullptr, cmode},
+        Scenario{"brace_skips_nested_pairs", "{\n  {\n  }\n    |\n", "}", "{\n  {\n  }\n}|\n", nullptr, cmode},
+        Scenario{"brace_after_text_is_plain", "\t{\n  x|\n", "}", "\t{\n  x}|\n", nullptr, cmode},
+        Scenario{"brace_without_a_match_is_plain", "   |\n", "}", "   }|\n", nullptr, cmode},
+        Scenario{"brace_with_a_count", "{\n\t|\n", "^U 2 }", "{\n}}|\n", nullptr, cmode},
+        Scenario{"brace_is_plain_outside_c_mode", "{\n\t|\n", "}", "{\n\t}|\n", nullptr},
         // Without a tab width a tab is two columns and never a tab stop.
-        Row{{"brace_without_a_tab_width", "\t{\n \t|\n", "}", "\t{\n  }|\n", nullptr},
-            [] {
-                cmode();
-                ed->edit.hardtab = 0;
-            }},
-        Row{{"hash_goes_to_column_zero", "    |\n", "#", "#|\n", nullptr}, cmode},
-        Row{{"hash_after_text_is_plain", "  x|\n", "#", "  x#|\n", nullptr}, cmode},
-        Row{{"hash_once_whatever_the_count", " |\n", "^U 3 #", "#|\n", nullptr}, cmode},
-        Row{{"closing_parenthesis_is_plain", "(a\n  |\n", ")", "(a\n  )|\n", nullptr}, cmode}),
-    row_name);
+        Scenario{"brace_without_a_tab_width", "\t{\n \t|\n", "}", "\t{\n  }|\n", nullptr,
+                 [] { cmode(); ed->edit.hardtab = 0; }},
+        Scenario{"hash_goes_to_column_zero", "    |\n", "#", "#|\n", nullptr, cmode},
+        Scenario{"hash_after_text_is_plain", "  x|\n", "#", "  x#|\n", nullptr, cmode},
+        Scenario{"hash_once_whatever_the_count", " |\n", "^U 3 #", "#|\n", nullptr, cmode},
+        Scenario{"closing_parenthesis_is_plain", "(a\n  |\n", ")", "(a\n  )|\n", nullptr, cmode}),
+    scenario_name);
 
 // Every command here that changes text refuses in VIEW mode, before it
 // asks or reads anything.

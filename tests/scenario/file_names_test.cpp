@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/startup.h"
+#include "command_line_args.h"
 #include "edit/undo.h"
 #include "file/file_commands.h"
 #include "scenario.h"
@@ -44,14 +44,6 @@ Buffer* buffer_of_file(const std::string& name) {
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next)
         if (name == bp->file_name) return bp;
     return nullptr;
-}
-
-void run_dcline(std::vector<std::string> args) {
-    args.insert(args.begin(), "pondwright");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    dcline(static_cast<int>(args.size()), argv.data());
 }
 
 // Each worker given a name longer than a file name can be: the file its

@@ -104,37 +104,26 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"zero_count_stays", "o|ne\n", "^U 0 M-N", "o|ne\n", nullptr}),
     scenario_name);
 
-struct ParagraphSetCase {
-    const char* name;
-    const char* paralead;
-    const char* fmtlead;
-    Scenario s;
-};
-
-class ParagraphSets : public testing::TestWithParam<ParagraphSetCase> {};
-
-TEST_P(ParagraphSets, Run) {
-    const ParagraphSetCase& c = GetParam();
-    run_scenario(c.s, [&](TestEditor&) {
-        std::snprintf(ed->motion.paralead, sizeof ed->motion.paralead, "%s", c.paralead);
-        std::snprintf(ed->motion.fmtlead, sizeof ed->motion.fmtlead, "%s", c.fmtlead);
-    });
+// The paragraph settings a row runs with.
+void paragraph_sets(const char* paralead, const char* fmtlead) {
+    std::snprintf(ed->motion.paralead, sizeof ed->motion.paralead, "%s", paralead);
+    std::snprintf(ed->motion.fmtlead, sizeof ed->motion.fmtlead, "%s", fmtlead);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Motion, ParagraphSets,
+    ParagraphSets, Motion,
     testing::Values(
         // A $fmtlead line belongs to no paragraph: it ends the one above.
-        ParagraphSetCase{"fmtlead_line_ends_the_paragraph", " \t", ".",
-                         {"", "|one\ntwo\n.sp\nthree\n", "M-N", "one\ntwo|\n.sp\nthree\n", nullptr}},
-        ParagraphSetCase{"previous_stops_below_a_fmtlead_line", " \t", ".",
-                         {"", ".sp\none\ntw|o\n", "M-P", ".sp\n|one\ntwo\n", nullptr}},
+        Scenario{"fmtlead_line_ends_the_paragraph", "|one\ntwo\n.sp\nthree\n", "M-N", "one\ntwo|\n.sp\nthree\n",
+                 nullptr, [] { paragraph_sets(" \t", "."); }},
+        Scenario{"previous_stops_below_a_fmtlead_line", ".sp\none\ntw|o\n", "M-P", ".sp\n|one\ntwo\n", nullptr,
+                 [] { paragraph_sets(" \t", "."); }},
         // Without $paralead an indented line is part of the paragraph.
-        ParagraphSetCase{"empty_paralead_keeps_indented_lines", "", "",
-                         {"", "|one\n  two\n\nthree\n", "M-N", "one\n  two|\n\nthree\n", nullptr}},
-        ParagraphSetCase{"paralead_of_other_characters", "*", "",
-                         {"", "|one\ntwo\n*three\n", "M-N", "one\ntwo|\n*three\n", nullptr}}),
-    [](const testing::TestParamInfo<ParagraphSetCase>& i) { return std::string(i.param.name); });
+        Scenario{"empty_paralead_keeps_indented_lines", "|one\n  two\n\nthree\n", "M-N", "one\n  two|\n\nthree\n",
+                 nullptr, [] { paragraph_sets("", ""); }},
+        Scenario{"paralead_of_other_characters", "|one\ntwo\n*three\n", "M-N", "one\ntwo|\n*three\n", nullptr,
+                 [] { paragraph_sets("*", ""); }}),
+    scenario_name);
 
 TEST(Motion, ParagraphsFollowTheWordCharacters) {
     TestEditor t;

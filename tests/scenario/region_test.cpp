@@ -130,96 +130,86 @@ TEST(Region, LinesTouchedAndThePointAtTheStart) {
     EXPECT_EQ(curwp()->pos.dot_offset, 1);
 }
 
-struct Row {
-    Scenario s;
-    int modes = 0;
-};
+void c_mode() { curbp()->modes |= Mode::cmode; }
 
-std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.s.name; }
+class RegionCommands : public testing::TestWithParam<Scenario> {};
 
-class RegionCommands : public testing::TestWithParam<Row> {};
-
-TEST_P(RegionCommands, Run) {
-    const Row& r = GetParam();
-    run_scenario(r.s, [&](TestEditor&) { curbp()->modes |= r.modes; });
-}
-
-std::string row_name(const testing::TestParamInfo<Row>& i) { return i.param.s.name; }
+TEST_P(RegionCommands, Run) { run_scenario(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Kill, RegionCommands,
     testing::Values(
         // Middle of line 3 to the middle of line 5: the head of line 3
         // joins the tail of line 5.
-        Row{{"kill_mark_first", "l1\nl2\nli|ne3\nline4\nline5\nl6\n", "M-. ^N ^N ^F ^W", "l1\nl2\nli|e5\nl6\n",
-             nullptr}},
-        Row{{"kill_point_first", "l1\nl2\nline3\nline4\nlin|e5\nl6\n", "M-. ^P ^P ^B ^W", "l1\nl2\nli|e5\nl6\n",
-             nullptr}},
-        Row{{"kill_then_yank_restores", "a|bc\nde\n", "M-. ^N ^W ^Y", "abc\nd|e\n", nullptr}},
+        Scenario{"kill_mark_first", "l1\nl2\nli|ne3\nline4\nline5\nl6\n", "M-. ^N ^N ^F ^W", "l1\nl2\nli|e5\nl6\n",
+                 nullptr},
+        Scenario{"kill_point_first", "l1\nl2\nline3\nline4\nlin|e5\nl6\n", "M-. ^P ^P ^B ^W", "l1\nl2\nli|e5\nl6\n",
+                 nullptr},
+        Scenario{"kill_then_yank_restores", "a|bc\nde\n", "M-. ^N ^W ^Y", "abc\nd|e\n", nullptr},
         // An empty region still starts a new kill: the yank gets nothing.
-        Row{{"empty_region_starts_a_new_kill", "|ab\ncd\n", "^K ^N M-. ^W ^Y", "\n|cd\n", nullptr}},
-        Row{{"kill_after_a_kill_adds_to_it", "|abc\ndef\n", "^N ^E M-. ^P ^A ^K ^W ^Y", "abc\ndef|\n", nullptr}},
-        Row{{"kill_without_a_mark", "a|b\n", "^W", "a|b\n", "No mark set in this window"}},
-        Row{{"copy_leaves_the_text", "a|bc\n", "M-. ^E M-W", "abc|\n", "[region copied]"}},
-        Row{{"copy_then_yank", "a|bc\nd\n", "M-. ^N M-W ^Y", "abc\ndbc\nd|\n", nullptr}},
-        Row{{"copy_after_another_command_starts_a_new_kill", "|ab\ncd\n", "^K ^F M-. ^E M-W ^Y", "\ncdcd|\n",
-             nullptr}},
-        Row{{"copy_empty_region", "a|b\n", "M-. M-W", "a|b\n", "[region copied]"}}),
-    row_name);
+        Scenario{"empty_region_starts_a_new_kill", "|ab\ncd\n", "^K ^N M-. ^W ^Y", "\n|cd\n", nullptr},
+        Scenario{"kill_after_a_kill_adds_to_it", "|abc\ndef\n", "^N ^E M-. ^P ^A ^K ^W ^Y", "abc\ndef|\n", nullptr},
+        Scenario{"kill_without_a_mark", "a|b\n", "^W", "a|b\n", "No mark set in this window"},
+        Scenario{"copy_leaves_the_text", "a|bc\n", "M-. ^E M-W", "abc|\n", "[region copied]"},
+        Scenario{"copy_then_yank", "a|bc\nd\n", "M-. ^N M-W ^Y", "abc\ndbc\nd|\n", nullptr},
+        Scenario{"copy_after_another_command_starts_a_new_kill", "|ab\ncd\n", "^K ^F M-. ^E M-W ^Y", "\ncdcd|\n",
+                 nullptr},
+        Scenario{"copy_empty_region", "a|b\n", "M-. M-W", "a|b\n", "[region copied]"}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Case, RegionCommands,
     testing::Values(
-        Row{{"upper_keeps_the_point", "a|bc d\xe9\n", "M-. ^E ^X^U", "aBC D\xc9|\n", nullptr}},
-        Row{{"upper_point_before_the_mark", "ab|c\nde\nf\n", "^N M-. ^P ^X^U", "ab|C\nDE\nf\n", nullptr}},
-        Row{{"lower_across_lines", "|AB\nCD\n", "M-. M-> ^X^L", "ab\ncd\n|", nullptr}},
-        Row{{"only_letters_change", "|A1-b\n", "M-. ^E ^X^L", "a1-b|\n", nullptr}},
-        Row{{"case_without_a_mark", "a|b\n", "^X^U", "a|b\n", "No mark set in this window"}},
+        Scenario{"upper_keeps_the_point", "a|bc d\xe9\n", "M-. ^E ^X^U", "aBC D\xc9|\n", nullptr},
+        Scenario{"upper_point_before_the_mark", "ab|c\nde\nf\n", "^N M-. ^P ^X^U", "ab|C\nDE\nf\n", nullptr},
+        Scenario{"lower_across_lines", "|AB\nCD\n", "M-. M-> ^X^L", "ab\ncd\n|", nullptr},
+        Scenario{"only_letters_change", "|A1-b\n", "M-. ^E ^X^L", "a1-b|\n", nullptr},
+        Scenario{"case_without_a_mark", "a|b\n", "^X^U", "a|b\n", "No mark set in this window"},
         // A mark just after a changed character stays after it.
-        Row{{"mark_after_the_region_stays", "a|bcd\n", "^F M-. ^B ^X^U ^X^X", "aB|cd\n", nullptr}},
-        Row{{"transpose_keeps_a_mark_after_the_pair", "ab|cd\n", "^F M-. ^B ^T ^X^X", "acb|d\n", nullptr}}),
-    row_name);
+        Scenario{"mark_after_the_region_stays", "a|bcd\n", "^F M-. ^B ^X^U ^X^X", "aB|cd\n", nullptr},
+        Scenario{"transpose_keeps_a_mark_after_the_pair", "ab|cd\n", "^F M-. ^B ^T ^X^X", "acb|d\n", nullptr}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Indent, RegionCommands,
     testing::Values(
         // The region ends at the start of c: c is not touched.
-        Row{{"indent_three_tabs", "|a\nb\nc\n", "M-. ^N ^N ^U 3 M-)", "\t\t\ta\n\t\t\tb\n|c\n", nullptr}},
-        Row{{"indent_one_tab", "|a\nb\n", "M-. ^N M-)", "\ta\n|b\n", nullptr}},
-        Row{{"indent_leaves_hash_lines_in_c_mode", "|a\n#x\nb\n", "M-. M-> M-)", "\ta\n#x\n\tb\n|", nullptr},
-            Mode::cmode},
-        Row{{"indent_hash_lines_outside_c_mode", "|a\n#x\n", "M-. M-> M-)", "\ta\n\t#x\n|", nullptr}},
-        Row{{"indent_without_a_mark", "a|b\n", "M-)", "|ab\n", "No mark set in this window"}},
+        Scenario{"indent_three_tabs", "|a\nb\nc\n", "M-. ^N ^N ^U 3 M-)", "\t\t\ta\n\t\t\tb\n|c\n", nullptr},
+        Scenario{"indent_one_tab", "|a\nb\n", "M-. ^N M-)", "\ta\n|b\n", nullptr},
+        Scenario{"indent_leaves_hash_lines_in_c_mode", "|a\n#x\nb\n", "M-. M-> M-)", "\ta\n#x\n\tb\n|", nullptr,
+                 c_mode},
+        Scenario{"indent_hash_lines_outside_c_mode", "|a\n#x\n", "M-. M-> M-)", "\ta\n\t#x\n|", nullptr},
+        Scenario{"indent_without_a_mark", "a|b\n", "M-)", "|ab\n", "No mark set in this window"},
         // A negative count is no tabs: the walk still covers the region.
-        Row{{"indent_negative_count_inserts_nothing", "|a\nb\nc\n", "M-. ^N ^N ^U - 2 M-)", "a\nb\n|c\n", nullptr}},
-        Row{{"undent_two", "|\t\ta\n\tb\nc\n", "M-. M-> ^U 2 M-(", "a\nb\nc\n|", nullptr}},
-        Row{{"undent_one", "|\t\ta\n b\n", "M-. M-> M-(", "\ta\n b\n|", nullptr}},
-        Row{{"undent_stops_at_other_characters", "|\t \tx\n", "M-. M-> ^U 3 M-(", " \tx\n|", nullptr}},
+        Scenario{"indent_negative_count_inserts_nothing", "|a\nb\nc\n", "M-. ^N ^N ^U - 2 M-)", "a\nb\n|c\n", nullptr},
+        Scenario{"undent_two", "|\t\ta\n\tb\nc\n", "M-. M-> ^U 2 M-(", "a\nb\nc\n|", nullptr},
+        Scenario{"undent_one", "|\t\ta\n b\n", "M-. M-> M-(", "\ta\n b\n|", nullptr},
+        Scenario{"undent_stops_at_other_characters", "|\t \tx\n", "M-. M-> ^U 3 M-(", " \tx\n|", nullptr},
         // The line motion after an indent takes its goal column afresh,
         // though the indent itself ended with one.
-        Row{{"indent_ends_a_run_of_line_motions", "|abcd\nefgh\nijkl\nmnop\n", "M-. ^E ^N M-) ^N",
-             "\tabcd\n\tefgh\nijkl\n|mnop\n", nullptr}}),
-    row_name);
+        Scenario{"indent_ends_a_run_of_line_motions", "|abcd\nefgh\nijkl\nmnop\n", "M-. ^E ^N M-) ^N",
+                 "\tabcd\n\tefgh\nijkl\n|mnop\n", nullptr}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Narrow, RegionCommands,
     testing::Values(
-        Row{{"narrow_to_whole_lines", "a\nb|\nc\nd\n", "M-. ^N ^N ^X<", "|b\nc\n", "[Buffer is narrowed]"}},
-        Row{{"narrow_then_widen", "a\nb|\nc\nd\n", "M-. ^N ^N ^X< ^X>", "a\n|b\nc\nd\n", "[Buffer is widened]"}},
-        Row{{"region_ending_at_a_line_start", "a\n|b\nc\nd\n", "M-. ^N ^N ^X<", "|b\nc\n", nullptr}},
-        Row{{"region_to_the_end_of_the_buffer", "a\n|b\nc\n", "M-. M-> ^X<", "|b\nc\n", nullptr}},
-        Row{{"region_from_the_first_line", "|a\nb\nc\n", "M-. ^N ^X< ^X>", "|a\nb\nc\n", nullptr}},
-        Row{{"narrowed_motion_stays_inside", "a\n|b\nc\nd\n", "M-. ^N ^N ^X< M-> ^X=", "b\nc\n|",
-             "Line 3/3 Col 0/0 Char 4/4 (100%) char = 0xD"}},
-        Row{{"point_at_the_end_goes_to_the_lines_below", "a\nb|\nc\nd\n", "M-. ^N ^N ^X< M-> ^X>", "a\nb\nc\n|d\n",
-             nullptr}},
-        Row{{"edits_while_narrowed_keep_their_place", "x\n|a\nb\ny\n", "M-. ^N ^N ^X< Z M-> W ^X>",
-             "x\nZa\nb\nW|\ny\n", nullptr}},
-        Row{{"within_one_line_is_refused", "ab|cd\n", "M-. ^E ^X<", "|abcd\n", "%Must narrow at least 1 full line"}},
-        Row{{"twice_is_refused", "a|\nb\nc\n", "M-. ^N ^X< ^X<", "|a\n", "%This buffer is already narrowed"}},
-        Row{{"widen_when_not_narrowed", "a|\n", "^X>", "a|\n", "%This buffer is not narrowed"}},
-        Row{{"narrow_without_a_mark", "a|\nb\n", "^X<", "a|\nb\n", "No mark set in this window"}}),
-    row_name);
+        Scenario{"narrow_to_whole_lines", "a\nb|\nc\nd\n", "M-. ^N ^N ^X<", "|b\nc\n", "[Buffer is narrowed]"},
+        Scenario{"narrow_then_widen", "a\nb|\nc\nd\n", "M-. ^N ^N ^X< ^X>", "a\n|b\nc\nd\n", "[Buffer is widened]"},
+        Scenario{"region_ending_at_a_line_start", "a\n|b\nc\nd\n", "M-. ^N ^N ^X<", "|b\nc\n", nullptr},
+        Scenario{"region_to_the_end_of_the_buffer", "a\n|b\nc\n", "M-. M-> ^X<", "|b\nc\n", nullptr},
+        Scenario{"region_from_the_first_line", "|a\nb\nc\n", "M-. ^N ^X< ^X>", "|a\nb\nc\n", nullptr},
+        Scenario{"narrowed_motion_stays_inside", "a\n|b\nc\nd\n", "M-. ^N ^N ^X< M-> ^X=", "b\nc\n|",
+                 "Line 3/3 Col 0/0 Char 4/4 (100%) char = 0xD"},
+        Scenario{"point_at_the_end_goes_to_the_lines_below", "a\nb|\nc\nd\n", "M-. ^N ^N ^X< M-> ^X>", "a\nb\nc\n|d\n",
+                 nullptr},
+        Scenario{"edits_while_narrowed_keep_their_place", "x\n|a\nb\ny\n", "M-. ^N ^N ^X< Z M-> W ^X>",
+                 "x\nZa\nb\nW|\ny\n", nullptr},
+        Scenario{"within_one_line_is_refused", "ab|cd\n", "M-. ^E ^X<", "|abcd\n", "%Must narrow at least 1 full line"},
+        Scenario{"twice_is_refused", "a|\nb\nc\n", "M-. ^N ^X< ^X<", "|a\n", "%This buffer is already narrowed"},
+        Scenario{"widen_when_not_narrowed", "a|\n", "^X>", "a|\n", "%This buffer is not narrowed"},
+        Scenario{"narrow_without_a_mark", "a|\nb\n", "^X<", "a|\nb\n", "No mark set in this window"}),
+    scenario_name);
 
 TEST(Region, IndentWithoutTabsSucceeds) {
     for (int count : {0, -1, -5}) {

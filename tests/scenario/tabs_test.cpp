@@ -12,66 +12,59 @@
 
 namespace {
 
-struct Row {
-    Scenario s;
-    int hardtab = 8;
-};
+void tab_width_four() { ed->edit.hardtab = 4; }
+void no_tab_width() { ed->edit.hardtab = 0; }
 
-std::ostream& operator<<(std::ostream& os, const Row& r) { return os << r.s.name; }
+class LineTabs : public testing::TestWithParam<Scenario> {};
 
-class LineTabs : public testing::TestWithParam<Row> {};
-
-TEST_P(LineTabs, Run) {
-    const Row& r = GetParam();
-    run_scenario(r.s, [&](TestEditor&) { ed->edit.hardtab = r.hardtab; });
-}
+TEST_P(LineTabs, Run) { run_scenario(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(
     Detab, LineTabs,
     testing::Values(
-        Row{{"region_lines", "|\tx\nab\tc\n", "M-. ^N ^N ^X^D", "        x\nab      c\n|", nullptr}},
-        Row{{"region_in_the_other_order", "\tx\nab\tc\n|", "M-. M-< ^X^D", "        x\nab      c\n|", nullptr}},
-        Row{{"region_end_at_a_line_start_leaves_that_line", "|\tx\n\ty\n", "M-. ^N ^X^D", "        x\n|\ty\n",
-             nullptr}},
-        Row{{"counted_lines_down", "|\tx\n\ty\n\tz\n", "^U 2 ^X^D", "        x\n        y\n|\tz\n", nullptr}},
-        Row{{"counted_lines_up", "\tx\n\ty\n|\tz\n", "^U - 2 ^X^D", "|\tx\n        y\n        z\n", nullptr}},
-        Row{{"count_beyond_the_buffer", "|\tx\n", "^U 5 ^X^D", "        x\n|", nullptr}},
-        Row{{"tab_stops_by_offset", "|a\tb\tc\n", "^U 1 ^X^D", "a   b   c\n|", nullptr}, 4},
-        Row{{"no_tab_width_refuses", "|\tx\n", "^U 1 ^X^D", "|\tx\n", nullptr}, 0},
-        Row{{"no_region_is_reported", "\t|x\n", "^X^D", "|\tx\n", "No mark set in this window"}}),
-    [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.s.name); });
+        Scenario{"region_lines", "|\tx\nab\tc\n", "M-. ^N ^N ^X^D", "        x\nab      c\n|", nullptr},
+        Scenario{"region_in_the_other_order", "\tx\nab\tc\n|", "M-. M-< ^X^D", "        x\nab      c\n|", nullptr},
+        Scenario{"region_end_at_a_line_start_leaves_that_line", "|\tx\n\ty\n", "M-. ^N ^X^D", "        x\n|\ty\n",
+                 nullptr},
+        Scenario{"counted_lines_down", "|\tx\n\ty\n\tz\n", "^U 2 ^X^D", "        x\n        y\n|\tz\n", nullptr},
+        Scenario{"counted_lines_up", "\tx\n\ty\n|\tz\n", "^U - 2 ^X^D", "|\tx\n        y\n        z\n", nullptr},
+        Scenario{"count_beyond_the_buffer", "|\tx\n", "^U 5 ^X^D", "        x\n|", nullptr},
+        Scenario{"tab_stops_by_offset", "|a\tb\tc\n", "^U 1 ^X^D", "a   b   c\n|", nullptr, tab_width_four},
+        Scenario{"no_tab_width_refuses", "|\tx\n", "^U 1 ^X^D", "|\tx\n", nullptr, no_tab_width},
+        Scenario{"no_region_is_reported", "\t|x\n", "^X^D", "|\tx\n", "No mark set in this window"}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Entab, LineTabs,
     testing::Values(
-        Row{{"eight_spaces_make_a_tab", "|        text\n", "^U 1 ^X^E", "\ttext\n|", nullptr}},
-        Row{{"two_stops", "|                x\n", "^U 1 ^X^E", "\t\tx\n|", nullptr}},
-        Row{{"spaces_then_a_tab", "|  \t  x\n", "^U 1 ^X^E", "\t  x\n|", nullptr}},
-        Row{{"run_after_text_up_to_a_stop", "|abc     x\n", "^U 1 ^X^E", "abc\tx\n|", nullptr}},
-        Row{{"one_blank_before_a_stop_stays", "|abcdefg x\n", "^U 1 ^X^E", "abcdefg x\n|", nullptr}},
-        Row{{"run_short_of_a_stop_stays", "|ab    x\n", "^U 1 ^X^E", "ab    x\n|", nullptr}},
-        Row{{"run_reaching_a_stop_at_the_line_end_stays", "|a       \n", "^U 1 ^X^E", "a       \n|", nullptr}},
-        Row{{"trailing_tab_is_expanded", "|a\t\n", "^U 1 ^X^E", "a       \n|", nullptr}},
-        Row{{"tab_width_four", "|    x   y\n", "^U 1 ^X^E", "\tx\ty\n|", nullptr}, 4},
+        Scenario{"eight_spaces_make_a_tab", "|        text\n", "^U 1 ^X^E", "\ttext\n|", nullptr},
+        Scenario{"two_stops", "|                x\n", "^U 1 ^X^E", "\t\tx\n|", nullptr},
+        Scenario{"spaces_then_a_tab", "|  \t  x\n", "^U 1 ^X^E", "\t  x\n|", nullptr},
+        Scenario{"run_after_text_up_to_a_stop", "|abc     x\n", "^U 1 ^X^E", "abc\tx\n|", nullptr},
+        Scenario{"one_blank_before_a_stop_stays", "|abcdefg x\n", "^U 1 ^X^E", "abcdefg x\n|", nullptr},
+        Scenario{"run_short_of_a_stop_stays", "|ab    x\n", "^U 1 ^X^E", "ab    x\n|", nullptr},
+        Scenario{"run_reaching_a_stop_at_the_line_end_stays", "|a       \n", "^U 1 ^X^E", "a       \n|", nullptr},
+        Scenario{"trailing_tab_is_expanded", "|a\t\n", "^U 1 ^X^E", "a       \n|", nullptr},
+        Scenario{"tab_width_four", "|    x   y\n", "^U 1 ^X^E", "\tx\ty\n|", nullptr, tab_width_four},
         // After a run became a tab the offsets run behind the columns: a
         // later tab still ends at its stop on the screen.
-        Row{{"tab_after_a_replaced_run_keeps_its_column", "|        a\tb\n", "^U 1 ^X^E", "\ta\tb\n|", nullptr}},
-        Row{{"expanded_tab_in_a_run_after_a_replaced_run", "|        ab  \t c\n", "^U 1 ^X^E", "\tab\t c\n|",
-             nullptr}},
-        Row{{"region_lines", "|        a\n        b\n", "M-. M-> ^X^E", "\ta\n\tb\n|", nullptr}},
-        Row{{"no_tab_width_refuses", "|        x\n", "^U 1 ^X^E", "|        x\n", nullptr}, 0}),
-    [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.s.name); });
+        Scenario{"tab_after_a_replaced_run_keeps_its_column", "|        a\tb\n", "^U 1 ^X^E", "\ta\tb\n|", nullptr},
+        Scenario{"expanded_tab_in_a_run_after_a_replaced_run", "|        ab  \t c\n", "^U 1 ^X^E", "\tab\t c\n|",
+                 nullptr},
+        Scenario{"region_lines", "|        a\n        b\n", "M-. M-> ^X^E", "\ta\n\tb\n|", nullptr},
+        Scenario{"no_tab_width_refuses", "|        x\n", "^U 1 ^X^E", "|        x\n", nullptr, no_tab_width}),
+    scenario_name);
 
 INSTANTIATE_TEST_SUITE_P(
     Trim, LineTabs,
     testing::Values(
-        Row{{"region_lines", "|ab  \ncd\t \n", "M-. M-> ^X^T", "ab\ncd\n|", nullptr}},
-        Row{{"never_left_of_the_point", "ab  |  \n", "^U 1 ^X^T", "ab  \n|", nullptr}},
+        Scenario{"region_lines", "|ab  \ncd\t \n", "M-. M-> ^X^T", "ab\ncd\n|", nullptr},
+        Scenario{"never_left_of_the_point", "ab  |  \n", "^U 1 ^X^T", "ab  \n|", nullptr},
         // Later lines are trimmed from the offset the line motion chose.
-        Row{{"later_lines_from_the_goal_column", "ab|  \nc     \n", "^U 2 ^X^T", "ab\nc \n|", nullptr}},
-        Row{{"nothing_to_trim", "|ab\n", "^U 1 ^X^T", "ab\n|", nullptr}},
-        Row{{"blank_line_becomes_empty", "| \t \nx\n", "^U 1 ^X^T", "\n|x\n", nullptr}}),
-    [](const testing::TestParamInfo<Row>& i) { return std::string(i.param.s.name); });
+        Scenario{"later_lines_from_the_goal_column", "ab|  \nc     \n", "^U 2 ^X^T", "ab\nc \n|", nullptr},
+        Scenario{"nothing_to_trim", "|ab\n", "^U 1 ^X^T", "ab\n|", nullptr},
+        Scenario{"blank_line_becomes_empty", "| \t \nx\n", "^U 1 ^X^T", "\n|x\n", nullptr}),
+    scenario_name);
 
 TEST(LineTabs, TrimMovesPositionsPastTheNewEnd) {
     TestEditor t;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "command_line_args.h"
 #include "core/bindings.h"
 #include "core/command_loop.h"
 #include "core/command_table.h"
@@ -15,15 +16,6 @@
 #include "window/window.h"
 
 namespace {
-
-// Runs dcline on the arguments (after a program name).
-void run_dcline(std::vector<std::string> args) {
-    args.insert(args.begin(), "pondwright");
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    dcline(static_cast<int>(args.size()), argv.data());
-}
 
 TEST(Startup, InitEditorMakesTheFirstRecords) {
     TestEditor t;
@@ -111,18 +103,10 @@ TEST(Startup, FirstFileReplacesMain) {
     EXPECT_EQ(curbp()->active, 1);
 }
 
-}  // namespace
-
-namespace {
-
 TEST(Startup, KeyOptionEnciphersLaterFilesAndLeavesNoClearKey) {
     TestEditor t;
     ed->core.gflags = 0;
-    std::vector<std::string> args = {"pondwright", "plain.txt", "-ksesame", "locked.txt"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    dcline(static_cast<int>(args.size()), argv.data());
+    std::vector<std::string> argv = run_dcline({"plain.txt", "-ksesame", "locked.txt"});
     Buffer* plain = find_buffer("plain.txt", false, 0);
     Buffer* locked = find_buffer("locked.txt", false, 0);
     ASSERT_NE(plain, nullptr);
@@ -134,7 +118,7 @@ TEST(Startup, KeyOptionEnciphersLaterFilesAndLeavesNoClearKey) {
     store_crypt_key(expect, "sesame");
     EXPECT_STREQ(locked->crypt_key, expect);
     EXPECT_STRNE(locked->crypt_key, "sesame");
-    EXPECT_EQ(std::string(argv[2]).find("sesame"), std::string::npos);
+    EXPECT_EQ(argv[2].find("sesame"), std::string::npos);
 }
 
 }  // namespace
