@@ -38,9 +38,6 @@ struct Editor {
 
 extern Editor* ed;
 
-// Frees every record the editor owns (buffers, screens, windows, kills).
-void free_editor_records();
-
 // Shortcuts for the state almost every command touches.
 inline Buffer* curbp() { return ed->text.current_buffer; }
 inline Window* curwp() { return ed->windows.current_window; }

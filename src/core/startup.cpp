@@ -17,12 +17,14 @@
 #include "edit/undo.h"
 #include "file/cipher.h"
 #include "file/emergency.h"
+#include "file/file_layer.h"
 #include "file/file_names.h"
 #include "macro/variables.h"
 #include "text/buffer.h"
 #include "text/buffer_commands.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
+#include "text/line_block.h"
 #include "window/screen.h"
 #include "window/window.h"
 
@@ -235,4 +237,15 @@ int editor_main(int argc, char** argv, void (*install_driver)()) {
     vt_tidy();
     if (screens) vt_free();
     return status;
+}
+
+void free_editor_records() {
+    free_all_screens();
+    free_all_buffers();
+    kill_free_all();
+    close_file_quietly();
+    line_block_free_all();
+    ed->windows.current_window = nullptr;
+    ed->windows.window_list = nullptr;
+    ed->windows.saved_window = nullptr;
 }

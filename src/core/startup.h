@@ -9,3 +9,5 @@ int init_editor(const char* first_buffer_name);
 void dcline(int argc, char** argv);
 // The exit phase: $exithook, and back into the loop if it cleared the exit.
 int exit_phase(int status);
+// Frees every record the editor owns (buffers, screens, windows, kills).
+void free_editor_records();
