@@ -1,6 +1,7 @@
 #include "pty_session.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,12 +9,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,10 +51,62 @@ std::optional<int> color_index(const VTermColor& c, bool foreground) {
     return c.indexed.idx;
 }
 
+// The state letter /proc gives a process: 'R' running or waiting to run,
+// 'D' in an uninterruptible wait, 'S' asleep, 'Z' ended, ...; '?' when it
+// cannot be read.
+char process_state(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    std::getline(in, text);
+    // The command name in parentheses may itself hold blanks and ')'.
+    size_t close = text.rfind(')');
+    if (close == std::string::npos || close + 2 >= text.size()) return '?';
+    return text[close + 2];
+}
+
+// What the sanitizers write first when they find a fault.
+constexpr const char* kSanitizerReports[] = {
+    "ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "ERROR: UndefinedBehaviorSanitizer",
+    "Sanitizer:DEADLYSIGNAL", ": runtime error: ",
+};
+
+// The output from the line where a sanitizer report begins, as plain
+// text: without the terminal's carriage returns and without escape
+// sequences (the report's own colours, the editor's screen updates).
+// Empty when there is none.
+std::string sanitizer_report(const std::string& output) {
+    size_t start = std::string::npos;
+    for (const char* marker : kSanitizerReports) start = std::min(start, output.find(marker));
+    if (start == std::string::npos) return "";
+    size_t line = output.rfind('\n', start);
+    start = line == std::string::npos ? 0 : line + 1;
+    std::string report;
+    const size_t end = std::min(output.size(), start + 16384);
+    for (size_t i = start; i < end; ++i) {
+        char c = output[i];
+        if (c == '\x1b' && i + 1 < end && output[i + 1] == '[') {
+            for (i += 2; i < end && (output[i] < 0x40 || output[i] > 0x7e); ++i) {
+            }
+        } else if (c == '\x1b') {
+            // Two bytes, or three for a character set choice.
+            char next = i + 1 < end ? output[i + 1] : '\0';
+            i += next == '(' || next == ')' || next == '*' || next == '+' ? 2 : 1;
+        } else if (c != '\r') {
+            report += c;
+        }
+    }
+    return report;
+}
+
 }  // namespace
 
-PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), cols_(options.cols) {
+PtySession::PtySession(const SessionOptions& options)
+    : rows_(options.rows),
+      cols_(options.cols),
+      input_is_terminal_(!options.stdin_not_a_terminal),
+      program_(options.program.empty() ? PW_BINARY : options.program) {
     home_ = make_temp_dir();
+    for (const auto& [name, bytes] : options.files) std::ofstream(home_ + "/" + name, std::ios::binary) << bytes;
     if (!options.terminfo_source.empty()) {
         terminfo_dir_ = make_temp_dir();
         compile_terminfo(terminfo_dir_, options.terminfo_source);
@@ -77,7 +132,7 @@ PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), col
     std::vector<char*> env;
     for (std::string& s : env_text) env.push_back(s.data());
     env.push_back(nullptr);
-    std::vector<std::string> arg_text = {PW_BINARY};
+    std::vector<std::string> arg_text = {program_};
     arg_text.insert(arg_text.end(), options.args.begin(), options.args.end());
     std::vector<char*> argv;
     for (std::string& s : arg_text) argv.push_back(s.data());
@@ -106,7 +161,7 @@ PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), col
     if (null_fd >= 0) close(null_fd);
 
     vt_ = vterm_new(rows_, cols_);
-    vterm_set_utf8(vt_, 0);
+    vterm_set_utf8(vt_, options.utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_reset(screen_, 1);
@@ -114,10 +169,18 @@ PtySession::PtySession(const SessionOptions& options) : rows_(options.rows), col
 
 PtySession::~PtySession() {
     if (child_ > 0 && !status_) {
-        kill(child_, SIGKILL);
-        int st;
-        waitpid(child_, &st, 0);
+        // A report written just before the test ended is read first.
+        drain();
+        int st = 0;
+        if (waitpid(child_, &st, WNOHANG) == child_) {
+            collect(st);
+            drain();
+        } else {
+            kill(child_, SIGKILL);
+            waitpid(child_, &st, 0);
+        }
     }
+    check_end();
     if (master_ >= 0) close(master_);
     if (slave_ >= 0) close(slave_);
     if (vt_ != nullptr) vterm_free(vt_);
@@ -172,14 +235,40 @@ bool PtySession::pump(int wait_ms) {
     return true;
 }
 
+void PtySession::drain() {
+    // Bounded, in case the editor never stops writing.
+    for (int i = 0; i < 256 && pump(0); ++i) {
+    }
+}
+
+// Quiet output alone is not enough on a loaded machine: an editor that has
+// not been given the processor yet is quiet too. So the editor must also
+// have read every byte typed, not be in a timed read for the rest of a key
+// sequence, and be asleep rather than running or waiting to run.
+bool PtySession::waiting_for_input() const {
+    if (status_) return true;
+    char state = process_state(child_);
+    if (state == 'R' || state == 'D') return false;
+    // One that has ended, or is stopped, or does not read the terminal,
+    // has nothing more to read from it.
+    if (state != 'S' || !input_is_terminal_) return true;
+    int typed_but_unread = 0;
+    if (ioctl(slave_, FIONREAD, &typed_but_unread) == 0 && typed_but_unread > 0) return false;
+    termios t = attributes();
+    return (t.c_lflag & ICANON) != 0 || t.c_cc[VMIN] != 0 || t.c_cc[VTIME] == 0;
+}
+
 bool PtySession::settle(int quiet_ms, int timeout_ms) {
     auto start = Clock::now();
     auto last = start;
     while (ms_since(start) < timeout_ms) {
         if (pump(20)) {
             last = Clock::now();
-        } else if (ms_since(last) >= quiet_ms) {
-            return true;
+        } else if (ms_since(last) >= quiet_ms && waiting_for_input()) {
+            // What the editor wrote just before it went to sleep may still
+            // be on its way through the terminal.
+            if (!pump(20)) return true;
+            last = Clock::now();
         }
     }
     return false;
@@ -196,6 +285,12 @@ bool PtySession::wait_for(const std::function<bool()>& condition, int timeout_ms
 
 bool PtySession::wait_for_row(int r, const std::string& text, int timeout_ms) {
     return wait_for([&] { return row(r) == text || row_text(r) == text; }, timeout_ms);
+}
+
+uint32_t PtySession::char_at(int r, int c) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+    return cell.chars[0];
 }
 
 std::string PtySession::row(int r) const {
@@ -275,13 +370,52 @@ termios PtySession::attributes() const {
 
 void PtySession::hang_up() {
     // The slave this process holds is hung up with the rest; nothing more
-    // can be read from it either.
+    // can be read from it either. The kernel sends the editor SIGHUP.
     close(master_);
     master_ = -1;
+    signals_sent_.insert(SIGHUP);
 }
 
 void PtySession::send_signal(int signal_number) {
-    if (child_ > 0 && !status_) kill(child_, signal_number);
+    if (child_ > 0 && !status_) {
+        signals_sent_.insert(signal_number);
+        kill(child_, signal_number);
+    }
+}
+
+void PtySession::collect(int wait_status) {
+    if (WIFSIGNALED(wait_status)) {
+        exit_signal_ = WTERMSIG(wait_status);
+        status_ = 128 + *exit_signal_;
+    } else {
+        status_ = WEXITSTATUS(wait_status);
+    }
+}
+
+// A sanitizer build that finds a fault either aborts or exits with a
+// status of its own, which may well be the 1 a test expects; so the output
+// is searched as well as the status looked at.
+void PtySession::check_end() {
+    if (end_checked_) return;
+    std::string report = sanitizer_report(output_);
+    bool unexpected_signal = exit_signal_ && signals_sent_.count(*exit_signal_) == 0;
+    if (unexpected_signal || !report.empty()) {
+        end_checked_ = true;
+        std::ostringstream failure;
+        failure << program_;
+        if (unexpected_signal) {
+            failure << " died of signal " << *exit_signal_ << " (" << strsignal(*exit_signal_)
+                    << "), which the test did not send";
+        } else {
+            failure << " wrote a sanitizer report";
+        }
+        // The report says more than the screen the editor left.
+        failure << "\n" << (report.empty() ? dump() : report);
+        ADD_FAILURE() << failure.str();
+        return;
+    }
+    // Once the end has been seen, nothing more can come.
+    if (status_) end_checked_ = true;
 }
 
 std::optional<int> PtySession::wait_exit(int timeout_ms) {
@@ -290,7 +424,7 @@ std::optional<int> PtySession::wait_exit(int timeout_ms) {
         int st = 0;
         pid_t r = waitpid(child_, &st, WNOHANG);
         if (r == child_) {
-            status_ = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+            collect(st);
             break;
         }
         if (ms_since(start) >= timeout_ms) return std::nullopt;
@@ -299,6 +433,7 @@ std::optional<int> PtySession::wait_exit(int timeout_ms) {
     }
     while (pump(0)) {
     }
+    check_end();
     return status_;
 }
 

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,15 @@ struct SessionOptions {
     // Terminal descriptions of the test's own (terminfo source, compiled
     // with tic); when given, TERM is looked up among these only.
     std::string terminfo_source;
+    // Another program to run in the editor's place, by absolute path, for
+    // checking the session itself; empty runs the editor.
+    std::string program;
+    // The terminal decodes UTF-8 (a UTF-8 locale's terminal); otherwise each
+    // byte is one character, with 128 to 159 taken as eight-bit controls.
+    bool utf8 = false;
+    // Files made in the temporary home, the editor's current directory,
+    // before it starts: each a name and its bytes.
+    std::vector<std::pair<std::string, std::string>> files;
 };
 
 class PtySession {
@@ -29,6 +39,9 @@ public:
     // an empty temporary HOME as its home and current directory and nothing
     // else in its environment but TERM and a plain PATH.
     explicit PtySession(const SessionOptions& options = {});
+    // Fails the test when the editor died of a signal the test did not send
+    // it, or wrote a sanitizer report, however the test itself ended; an
+    // editor still running is killed.
     ~PtySession();
     PtySession(const PtySession&) = delete;
     PtySession& operator=(const PtySession&) = delete;
@@ -39,8 +52,10 @@ public:
     void type(const std::string& bytes);
     void press(VTermKey key, VTermModifier mod = VTERM_MOD_NONE);
 
-    // Reads the editor's output until none has come for quiet_ms (or
-    // timeout_ms in all); false on the timeout.
+    // Reads the editor's output until none has come for quiet_ms and the
+    // editor is waiting for a key, with everything typed so far read (or
+    // timeout_ms in all); false on the timeout. However slowly a loaded
+    // machine runs the editor, a settled screen is the finished one.
     bool settle(int quiet_ms = 200, int timeout_ms = 5000);
     // Reads output until the condition holds on the screen; false when it
     // still does not after timeout_ms.
@@ -53,6 +68,8 @@ public:
     std::string row(int r) const;
     // The same without trailing blanks.
     std::string row_text(int r) const;
+    // The character a cell shows, as a code point (0 for an empty cell).
+    uint32_t char_at(int r, int c) const;
     // Shown in standout: reverse video, or italics where the terminal's
     // standout string asks for them ("screen" does).
     bool standout_at(int r, int c) const;
@@ -75,10 +92,16 @@ public:
     const std::string& output() const { return output_; }
     // Hangs up: closes the master side, as a terminal window being closed.
     void hang_up();
+    // The editor may die of a signal the test sent it (a hang-up counts as
+    // SIGHUP) without the session failing the test.
     void send_signal(int signal_number);
     // The exit status (128 + n for death by signal n), or nullopt when the
-    // editor is still running after timeout_ms.
+    // editor is still running after timeout_ms. The test fails here when
+    // the editor died of a signal the test did not send or wrote a
+    // sanitizer report, whatever status the test expects.
     std::optional<int> wait_exit(int timeout_ms = 5000);
+    // The editor's process.
+    pid_t pid() const { return child_; }
 
 private:
     // One read of pending output into the emulator, waiting at most
@@ -87,12 +110,23 @@ private:
     void feed(const char* bytes, size_t n);
     void forward_terminal_replies();
     void write_master(const std::string& bytes);
+    // Reads what output is waiting, without waiting for more.
+    void drain();
+    bool waiting_for_input() const;
+    void collect(int wait_status);
+    // Fails the test, once, for an unexpected death or a sanitizer report.
+    void check_end();
 
     int rows_, cols_;
     int master_ = -1;
     int slave_ = -1;  // kept open so the attributes can be read at any time
     pid_t child_ = -1;
+    bool input_is_terminal_ = true;
+    std::string program_;
     std::optional<int> status_;
+    std::optional<int> exit_signal_;  // the signal the editor died of
+    std::set<int> signals_sent_;
+    bool end_checked_ = false;
     std::string home_;
     std::string terminfo_dir_;
     termios initial_attributes_{};
