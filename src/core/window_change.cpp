@@ -40,6 +40,13 @@ void apply_window_change() {
     }
     delete_other_windows(false, 1);
 
+    // The terminal is cleared even while $gflags asks the update to leave
+    // the screen unpainted: what it showed at the old size is gone.
+    if (ed->core.gflags & GFlag::no_redraw) {
+        t.move(0, 0);
+        t.erase_page();
+        d.terminal_row = d.message_column = 0;
+    }
     update(true);  // the screen is new: everything is cleared and drawn
     if (popup_showing()) {
         redraw_popup();

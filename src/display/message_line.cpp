@@ -21,6 +21,28 @@ void put_message_char(int c) {
     ed->display.message_column++;
 }
 
+bool is_control_char(int c) { return c < 0x20 || c == 0x7F; }
+
+// Clears the line (where clearing cannot leave the message colours) and
+// starts a new message at its first column.
+void begin_message() {
+    DisplayState& d = ed->display;
+    set_message_colours();
+    if (!erase_eol_shows_background()) {
+        erase_message_line();
+        term().flush();
+    }
+    move_cursor(term().last_row, 0);
+    d.last_message_length = 0;
+    d.last_message[0] = '\0';
+}
+
+void end_message() {
+    if (erase_eol_shows_background()) term().erase_eol();
+    term().flush();
+    ed->display.message_present = true;
+}
+
 }  // namespace
 
 void message_char(int c) {
@@ -41,6 +63,38 @@ void message_forget_last() {
 
 void message_text(const char* text) {
     for (; *text != '\0'; ++text) put_message_char(static_cast<unsigned char>(*text));
+}
+
+int echo_form(int c, char* out) {
+    int n = 0;
+    if (c == '\r') {
+        for (const char* p = "<NL>"; *p != '\0'; ++p) out[n++] = *p;
+    } else {
+        // A byte from 128 to 159 is a control to a terminal that takes
+        // eight-bit controls: it is shown as the display shows it, never
+        // sent as it stands.
+        if (c >= 0x80 && c <= 0x9F) {
+            out[n++] = '^';
+            out[n++] = '!';
+            c -= 0x80;
+        }
+        if (is_control_char(c)) {
+            out[n++] = '^';
+            out[n++] = static_cast<char>(c ^ 0x40);
+        } else {
+            out[n++] = static_cast<char>(c);
+        }
+    }
+    out[n] = '\0';
+    return n;
+}
+
+
+void message_shown_text(const char* text) {
+    char form[kEchoFormSize];
+    for (; *text != '\0'; ++text)
+        for (int i = 0, n = echo_form(static_cast<unsigned char>(*text), form); i < n; ++i)
+            put_message_char(static_cast<unsigned char>(form[i]));
 }
 
 void message_number(long value, int radix) {
@@ -73,14 +127,7 @@ void message_hundredths(long h) {
 int write_checked_message(const char* format, ...) {
     DisplayState& d = ed->display;
     if (!d.discmd) return TRUE;
-    set_message_colours();
-    if (!erase_eol_shows_background()) {
-        erase_message_line();
-        term().flush();
-    }
-    move_cursor(term().last_row, 0);
-    d.last_message_length = 0;
-    d.last_message[0] = '\0';
+    begin_message();
 
     va_list ap;
     va_start(ap, format);
@@ -101,16 +148,13 @@ int write_checked_message(const char* format, ...) {
             case 'o': message_number(va_arg(ap, int), 8); break;
             case 'x': message_number(va_arg(ap, int), 16); break;
             case 'D': message_long(va_arg(ap, long)); break;
-            case 's': message_text(va_arg(ap, const char*)); break;
+            case 's': message_shown_text(va_arg(ap, const char*)); break;
             case 'f': message_hundredths(va_arg(ap, int)); break;
             default: put_message_char(static_cast<unsigned char>(directive)); break;
         }
     }
     va_end(ap);
-
-    if (erase_eol_shows_background()) term().erase_eol();
-    term().flush();
-    d.message_present = true;
+    end_message();
     return TRUE;
 }
 
@@ -148,7 +192,9 @@ void force_message(const char* text) {
     DisplayState& d = ed->display;
     bool saved = d.discmd;
     d.discmd = true;
-    write_message("%s", text);
+    begin_message();
+    message_text(text);
+    end_message();
     d.discmd = saved;
 }
 

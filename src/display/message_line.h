@@ -81,6 +81,8 @@ template <typename... Args>
 int write_message(MessageFormat<std::type_identity_t<Args>...> format, Args... args) {
     return write_checked_message(format.text(), args...);
 }
+// Writes text as it stands, whatever $discmd says: the editor's own texts,
+// which may move the cursor (a newline) on purpose.
 void force_message(const char* text);
 void erase_message_line();
 void erase_message_line_forced();
@@ -91,7 +93,19 @@ void redraw_message_line();
 void message_char(int c);
 // Drops the last character recorded for $lastmesg, sending nothing.
 void message_forget_last();
+// The editor's own text, written as it stands.
 void message_text(const char* text);
+// The visible form of a character on the message line: "<NL>" for a
+// carriage return, "^" and its letter for another control character, "^!"
+// and the form of c - 128 for a byte from 128 to 159, else the character
+// itself. Written into out (kEchoFormSize bytes); its length, which is the
+// columns it takes. Text from outside (a name, a reply) goes out in this
+// form, so that no byte of it can act as a control to the terminal.
+constexpr int kEchoFormSize = 5;
+int echo_form(int c, char* out);
+// Text from outside, each byte in its visible form. A message's "%s" is
+// written this way.
+void message_shown_text(const char* text);
 void message_number(long value, int radix);
 void message_long(long value);
 void message_hundredths(long h);

@@ -73,17 +73,6 @@ int end_of_file(bool, int) {
     return TRUE;
 }
 
-namespace {
-
-// The goal column survives a run of vertical motions.
-void take_goal_column() {
-    if ((ed->core.last_command_flags & CommandFlag::line_motion) == 0)
-        ed->motion.goal_column = current_column(false);
-    ed->core.this_command_flags |= CommandFlag::line_motion;
-}
-
-}  // namespace
-
 int next_line(bool f, int n) {
     if (n < 0) return previous_line(f, -n);
     Window* wp = curwp();
@@ -110,16 +99,6 @@ int previous_line(bool f, int n) {
     wp->pos.dot_offset = static_cast<int16_t>(goal_offset(lp));
     wp->flags |= Hint::move;
     return TRUE;
-}
-
-int goal_offset(Line* lp) {
-    int col = 0;
-    for (int i = 0; i < lp->used; ++i) {
-        int next = advance_column(col, static_cast<unsigned char>(lp->at(i)));
-        if (next > ed->motion.goal_column) return i;
-        col = next;
-    }
-    return lp->used;
 }
 
 int goto_line(bool f, int n) {

@@ -12,7 +12,6 @@ int beginning_of_file(bool f, int n);
 int end_of_file(bool f, int n);
 int next_line(bool f, int n);
 int previous_line(bool f, int n);
-int goal_offset(Line* lp);
 int goto_line(bool f, int n);
 // Puts the point at the start of line n (1 is the first line); the
 // argument path of goto-line.

@@ -46,9 +46,9 @@ bool starts_with(const char* name, const char* reply, int length) {
     return std::strncmp(name, reply, static_cast<size_t>(length)) == 0;
 }
 
-void erase_typed(int& length) {
+void erase_typed(const char* reply, int& length) {
     --length;
-    erase_column(true);
+    echo_erase(static_cast<unsigned char>(reply[length]), true);
 }
 
 // Extends a command or buffer name one common character at a time.
@@ -82,8 +82,7 @@ void extend_name(char* reply, int& length, Each each) {
             return;
         }
         ++length;
-        echo_put(static_cast<unsigned char>(next));
-        term().flush();
+        echochar(static_cast<unsigned char>(next));
         added = true;
         if (length > kCompletionMax) return;
     }
@@ -158,10 +157,10 @@ void expand_file_reply(char* reply, int& length) {
     } else if (const char* v = std::getenv(reply + 1)) {
         copy_cut(value, sizeof value, v);
     }
-    while (length > 0) erase_typed(length);
+    while (length > 0) erase_typed(reply, length);
     for (const char* p = value; *p != '\0' && length < kCompletionMax; ++p) {
         reply[length++] = *p;
-        echo_put(static_cast<unsigned char>(*p));
+        echochar(static_cast<unsigned char>(*p));
     }
     if ((length == 0 || reply[length - 1] != '/') && length < kCompletionMax) {
         reply[length++] = '/';
@@ -219,9 +218,9 @@ const char* complete(const char* prompt, const char* default_name, NameKind kind
             return nullptr;
         }
         if (key == kBackspaceKey || key == kDeleteKey) {
-            if (length > 0) erase_typed(length);
+            if (length > 0) erase_typed(reply, length);
         } else if (key == kEraseReplyKey) {
-            while (length > 0) erase_typed(length);
+            while (length > 0) erase_typed(reply, length);
         } else if (key == ' ' || key == kTabKey || key == ed->search.sterm) {
             extend(kind, reply, length);
             if (length > 0 && reply[length - 1] == '\0') return reply;
@@ -234,7 +233,7 @@ const char* complete(const char* prompt, const char* default_name, NameKind kind
             // Control characters and spaces never become part of a name.
             if (length < most) {
                 reply[length++] = static_cast<char>(key);
-                echo_put(key);
+                echochar(key);
             }
         }
         term().flush();
@@ -273,7 +272,7 @@ void comp_file(char* reply, int& length) {
     int i = length;
     while (common[i] != '\0' && length < kCompletionMax) {
         reply[length++] = common[i];
-        echo_put(static_cast<unsigned char>(common[i++]));
+        echochar(static_cast<unsigned char>(common[i++]));
     }
     reply[length] = '\0';
     term().flush();

@@ -16,8 +16,6 @@ constexpr KeyCode kEscapeKey = Key::control | '[';
 // A default shown by mlprompt is cut with "$" at this column.
 constexpr int kDefaultLimitColumn = 64;
 
-bool is_control_char(int c) { return c < 0x20 || c == 0x7F; }
-
 }  // namespace
 
 int mlyesno(const char* prompt) {
@@ -99,30 +97,6 @@ int echo_text_at(const char* text, int start_column, int limit_column) {
     move_cursor(row, column);
     term().flush();
     return column;
-}
-
-int echo_form(int c, char* out) {
-    int n = 0;
-    if (c == '\r') {
-        for (const char* p = "<NL>"; *p != '\0'; ++p) out[n++] = *p;
-    } else {
-        // A byte from 128 to 159 is a control to a terminal that takes
-        // eight-bit controls: it is shown as the display shows it, never
-        // sent as it stands.
-        if (c >= 0x80 && c <= 0x9F) {
-            out[n++] = '^';
-            out[n++] = '!';
-            c -= 0x80;
-        }
-        if (is_control_char(c)) {
-            out[n++] = '^';
-            out[n++] = static_cast<char>(c ^ 0x40);
-        } else {
-            out[n++] = static_cast<char>(c);
-        }
-    }
-    out[n] = '\0';
-    return n;
 }
 
 int echochar(int c) {

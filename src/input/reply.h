@@ -36,13 +36,6 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator);
 // Echoes text from start_column, cut with "$" at limit_column; the column
 // after it.
 int echo_text_at(const char* text, int start_column, int limit_column);
-// The visible form of a character on the message line: "<NL>" for a
-// carriage return, "^" and its letter for another control character, "^!"
-// and the form of c - 128 for a byte from 128 to 159, else the character
-// itself. Written into out (kEchoFormSize bytes); its length, which is the
-// columns it takes.
-constexpr int kEchoFormSize = 5;
-int echo_form(int c, char* out);
 // Echoes one character in its visible form; the columns it took.
 int echochar(int c);
 // Writes text on the message line only while $disinp is TRUE.

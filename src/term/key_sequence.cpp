@@ -128,15 +128,20 @@ void queue_byte(int c) {
 // A byte from the terminal. A change of the terminal's size that ends the
 // wait is applied here, and the read goes on: no key reader, prompt or
 // keyboard macro ever sees it, and a sequence being read is not split.
+// Only when applying it queued a key of its own (the abort key, when the
+// editor cannot go on) does the read stop, with kReadResized, so that the
+// key is taken at once.
 int next_byte(bool timed) {
     TerminalState& t = ed->terminal;
     for (;;) {
         int c = timed ? t.read_byte_timed() : t.read_byte();
         if (c != kReadResized) return c;
+        int queued = t.queue_tail - t.queue_head;
         if (t.on_resize != nullptr)
             t.on_resize();
         else
             t.window_size_changed = 0;  // no editor above the driver to apply it
+        if (t.queue_tail - t.queue_head != queued) return kReadResized;
     }
 }
 
@@ -154,7 +159,9 @@ void read_key_sequence() {
     bool queue_was_empty = key_queue_empty();
     int mark = t.queue_tail;
 
-    uint8_t c = static_cast<uint8_t>(next_byte(false));
+    int first = next_byte(false);
+    if (first == kReadResized) return;  // the key it queued is the one to take
+    uint8_t c = static_cast<uint8_t>(first);
     queue_byte(c);
     if (!map.first_byte[c]) return;
 
@@ -172,7 +179,9 @@ void read_key_sequence() {
             return;
         }
         int next = next_byte(true);
-        if (next == 255) return;  // nothing came in time (a real 255 ends the wait too)
+        // Nothing came in time (a real 255 ends the wait too), or the
+        // resize queued a key after the bytes read so far.
+        if (next == 255 || next == kReadResized) return;
         c = static_cast<uint8_t>(next);
         queue_byte(c);
         level = node->child;

@@ -110,6 +110,9 @@ void apply_palette(const char* text) {
     Capability& kept = n < 8 ? d->fg_override[n] : d->bg_override[n - 8];
     kept.set(rest);
     shown = kept;
+    // A background string where there was none: clearing no longer shows
+    // the colour wanted unless the terminal clears in it.
+    ed->terminal.background_erase = d->clears_in_background();
     // The colour in use may be the one just replaced: send it anew next time.
     d->last_fg = d->last_bg = -1;
 }

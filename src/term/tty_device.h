@@ -48,6 +48,17 @@ struct TtyDevice {
     Capability fg_override[8], bg_override[8];
     int last_fg = -1;  // colours last sent; -1 when not known
     int last_bg = -1;
+    bool bce = false;  // the terminal clears in the current background ("ut")
+
+    // Whether clearing shows the background colour in use: always where the
+    // terminal clears in it, else only while no background string can be
+    // sent (the screen then keeps the terminal's own background).
+    bool clears_in_background() const {
+        if (bce) return true;
+        for (const Capability& c : bg)
+            if (c.present) return false;
+        return true;
+    }
 };
 
 // The device while this driver is the one installed, else nullptr (tests

@@ -92,7 +92,8 @@ int tty_open() {
         open_failure("This terminal doesn't have enough power to run Pondwright!");
     ed->terminal.has_reverse = d->so.present && d->se.present;
     ed->terminal.can_erase_eol = d->ce.present;
-    ed->terminal.background_erase = tgetflag("ut") > 0 || !d->bg[0].present;
+    d->bce = tgetflag("ut") > 0;
+    ed->terminal.background_erase = d->clears_in_background();
 
     load_terminal_keys(tty_lookup_string);
 

@@ -42,3 +42,19 @@ int move_to_column(int col) {
     wp->pos.dot_offset = static_cast<int16_t>(i);
     return c >= col ? TRUE : FALSE;
 }
+
+void take_goal_column() {
+    if ((ed->core.last_command_flags & CommandFlag::line_motion) == 0)
+        ed->motion.goal_column = current_column(false);
+    ed->core.this_command_flags |= CommandFlag::line_motion;
+}
+
+int goal_offset(const Line* lp) {
+    int col = 0;
+    for (int i = 0; i < lp->used; ++i) {
+        int next = advance_column(col, static_cast<unsigned char>(lp->at(i)));
+        if (next > ed->motion.goal_column) return i;
+        col = next;
+    }
+    return lp->used;
+}

@@ -17,3 +17,11 @@ int current_column(bool leading_only);
 // Puts the point at the first offset of its line whose column reaches col
 // (or at the line's end); TRUE when the column was reached.
 int move_to_column(int col);
+
+// Vertical motion keeps a goal column: the point's column when a run of
+// line motions starts, kept while the commands after it move by lines too
+// (the command is marked a line motion).
+void take_goal_column();
+// The offset in lp that the goal column falls on: the first character that
+// reaches past it, or the end of the line.
+int goal_offset(const Line* lp);

@@ -7,6 +7,7 @@
 #include "edit/undo.h"
 #include "term/memory.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/line_block.h"
 #include "window/window.h"
@@ -456,9 +457,11 @@ int line_set_text(const char* text) {
     if (s != TRUE) return s;
     s = line_split();
     if (s != TRUE) return s;
-    // Onto the rewritten line, which the split left just above the point.
+    // Onto the rewritten line, which the split left just above the point,
+    // as a previous-line does: at the goal column.
+    take_goal_column();
     wp->pos.dot_line = wp->pos.dot_line->prev;
-    wp->pos.dot_offset = 0;
+    wp->pos.dot_offset = static_cast<int16_t>(goal_offset(wp->pos.dot_line));
     wp->flags |= Hint::move;
     return s;
 }

@@ -34,9 +34,14 @@ Screen* create_screen(const char* name, Buffer* bp) {
     sp->last_row = t.last_row;
     sp->cols = t.cols;
 
+    // The buffer's saved point and nothing more: no marks, no scroll. (A
+    // caller whose buffer is on the screen stores the point there first.)
     auto* wp = new (wmem) Window{};
-    window_attach_buffer(wp, bp);
+    wp->buffer = bp;
+    bp->window_count++;
     wp->top_line = bp->header_line;
+    wp->pos.dot_line = bp->pos.dot_line;
+    wp->pos.dot_offset = bp->pos.dot_offset;
     wp->top_row = 0;
     wp->rows = static_cast<int16_t>(t.last_row - 1);
     wp->fg_color = static_cast<uint8_t>(ed->edit.fg_color);

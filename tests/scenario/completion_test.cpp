@@ -301,6 +301,26 @@ TEST_F(FileNames, UniqueDirectoryLeavesThePromptOpen) {
     EXPECT_EQ(t.last_message(), "Find file: nodes/inner.txt");
 }
 
+// A directory entry may hold control bytes: they are echoed in their
+// visible form and taken back whole.
+TEST_F(FileNames, ControlBytesInANameAreShownAndErasedWhole) {
+    std::filesystem::create_directory(dir_ + "/work/esc\x1b[7m");
+    const struct {
+        const char* keys;
+        const char* reply;
+        const char* shown;
+    } cases[] = {
+        {"es ^I RET", "esc\x1b[7m/", "Find file: esc^[[7m/"},
+        {"es ^I ^H ^H ^H ^H ^H RET", "esc", "Find file: esc"},
+    };
+    for (const auto& c : cases) {
+        TestEditor t;
+        EXPECT_EQ(ask(t, c.keys), c.reply) << c.keys;
+        std::string row = t.terminal().row_text(23);
+        EXPECT_EQ(row.erase(row.find_last_not_of(' ') + 1), c.shown) << c.keys;
+    }
+}
+
 TEST_F(FileNames, AmbiguousPrefixListsTheCandidates) {
     TestEditor t;
     EXPECT_EQ(ask(t, "no ^I SPC RET"), "no");

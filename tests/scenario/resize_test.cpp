@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/command_loop.h"
+#include "core/core_state.h"
 #include "display/update.h"
 #include "key_read_recorder.h"
 #include "scenario.h"
@@ -136,24 +137,44 @@ TEST(Resize, APopUpPageIsDrawnAgainAndPagingGoesOnFromIt) {
     EXPECT_EQ(ed->display.popup_list, nullptr);
 }
 
-// No memory for the new size's screens: the editor cannot go on. The user's
-// work is saved first, and the command waiting for a key is aborted so the
-// editor ends with status 1 instead of reading keys it cannot show.
-TEST(Resize, WithNoMemoryForTheScreensSavesTheWorkAndEnds) {
-    TempDir dir;
+// The old screen goes even when the update is told to leave the screen
+// unpainted: the row that becomes the message line shows no old text.
+TEST(Resize, ClearsTheTerminalEvenWhenRedrawsAreSuppressed) {
     TestEditor t;
-    t.set_text("unsaved|\n");
-    std::string file = dir.file("notes.txt");
-    std::snprintf(curbp()->file_name, kFileNameSize, "%s", file.c_str());
-    curbp()->flags |= BufferFlag::changed;
-    fail_allocation_after(1, true);  // the first allocation is the resize's
-    t.type("M-^N RESIZE=12x40 a b RET");
-    fail_allocation_after(0);
-    EXPECT_TRUE(ed->core.exit_requested);
-    EXPECT_EQ(ed->core.exit_status, 1);
-    EXPECT_EQ(std::string(curbp()->name), "main") << "the prompt was aborted, not answered";
-    EXPECT_EQ(read_bytes(file + ".save"), "unsaved\n");
-    EXPECT_EQ(ed->display.vscreen, nullptr);
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "line number " + std::to_string(i) + "\n";
+    t.set_text("|" + text);
+    update(true);
+    ed->core.gflags |= GFlag::no_redraw;
+    t.type("RESIZE=12x80 ^N");
+    ASSERT_EQ(t.terminal().after_resizes().size(), 1u);
+    EXPECT_EQ(t.terminal().after_resizes()[0].rows[11], "");
+}
+
+// No memory for the new size's screens: the editor cannot go on. The user's
+// work is saved first, and the command waiting for a key is aborted at
+// once, whatever is typed after (nothing, keys, or a key sequence that would
+// otherwise replace what was queued), so the editor ends with status 1
+// instead of reading keys it cannot show.
+TEST(Resize, WithNoMemoryForTheScreensSavesTheWorkAndEnds) {
+    for (const char* after : {"", "a b RET", "FNP a b RET"}) {
+        SCOPED_TRACE(after);
+        TempDir dir;
+        TestEditor t;
+        t.set_text("unsaved|\n");
+        std::string file = dir.file("notes.txt");
+        std::snprintf(curbp()->file_name, kFileNameSize, "%s", file.c_str());
+        curbp()->flags |= BufferFlag::changed;
+        fail_allocation_after(1, true);  // the first allocation is the resize's
+        t.type(std::string("M-^N RESIZE=12x40 ") + after);
+        fail_allocation_after(0);
+        EXPECT_TRUE(ed->core.exit_requested);
+        EXPECT_EQ(ed->core.exit_status, 1);
+        EXPECT_FALSE(t.terminal().ran_dry()) << "it waited for another key";
+        EXPECT_EQ(std::string(curbp()->name), "main") << "the prompt was aborted, not answered";
+        EXPECT_EQ(read_bytes(file + ".save"), "unsaved\n");
+        EXPECT_EQ(ed->display.vscreen, nullptr);
+    }
 }
 
 }  // namespace

@@ -192,13 +192,16 @@ TEST(SwitchBuffer, TakesPointFromAWindowShowingTheBuffer) {
     EXPECT_EQ(curwp()->pos.mark_offset[2], 3);
     EXPECT_EQ(curwp()->pos.first_col, 6);
 
-    // A new screen's window takes them too: the buffer's own copy is stale
-    // while a window shows it.
+    // A new screen's window starts from the buffer's saved point, with no
+    // marks and no horizontal scroll.
+    other->pos.dot_line = nth_line(other, 1);
+    other->pos.dot_offset = 2;
     Screen* later = create_screen("LATER", other);
     ASSERT_NE(later, nullptr);
     EXPECT_EQ(later->first_window->pos.dot_line, nth_line(other, 1));
-    EXPECT_EQ(later->first_window->pos.dot_offset, 1);
-    EXPECT_EQ(later->first_window->pos.mark_line[2], nth_line(other, 0));
+    EXPECT_EQ(later->first_window->pos.dot_offset, 2);
+    EXPECT_EQ(later->first_window->pos.mark_line[2], nullptr);
+    EXPECT_EQ(later->first_window->pos.first_col, 0);
     later->first_window->pos.dot_line = nth_line(other, 0);
     later->first_window->pos.dot_offset = 2;
     ASSERT_EQ(switch_buffer(main), TRUE);

@@ -450,6 +450,20 @@ TEST(MessageLine, Formats) {
     EXPECT_EQ(trimmed(t.terminal().row_text(23)), "%%Out of memory");
 }
 
+// A name from outside (a file, a directory entry) may hold any byte; in a
+// message it is shown, never sent to act on the terminal. The editor's own
+// forced texts go out as they stand.
+TEST(MessageLine, TextFromOutsideIsShownInItsVisibleForm) {
+    TestEditor t;
+    write_message("[Saving %s]", "a\x1b[2Jb\x9b" "1m\r");
+    const std::string shown = "[Saving a^[[2Jb^!^[1m<NL>]";
+    EXPECT_EQ(t.last_message(), shown);
+    EXPECT_EQ(trimmed(t.terminal().row_text(23)), shown);
+    EXPECT_EQ(ed->display.message_column, static_cast<int>(shown.size()));
+    force_message("\x07forced");
+    EXPECT_EQ(t.last_message(), "\x07forced");
+}
+
 TEST(MessageLine, LongMessagesAreCutOnScreenNotInTheRecord) {
     TestEditor t;
     std::string text(300, 'm');

@@ -512,6 +512,19 @@ TEST(LinePrimitives, SetText) {
     }
 }
 
+// After a line motion the goal column stays: the point lands on it in the
+// rewritten line, as the previous-line that ends the rewrite puts it, and
+// the rewrite counts as a line motion for the command after it.
+TEST(LinePrimitives, SetTextKeepsTheGoalColumnOfALineMotion) {
+    TestEditor t;
+    t.set_text("a\nb|c\nd\n");
+    ed->core.last_command_flags = CommandFlag::line_motion;
+    ed->motion.goal_column = 2;
+    EXPECT_EQ(line_set_text("WXYZ"), TRUE);
+    EXPECT_EQ(t.text_with_point(), "a\nWX|YZ\nd\n");
+    EXPECT_NE(ed->core.this_command_flags & CommandFlag::line_motion, 0);
+}
+
 TEST(LinePrimitives, AppendFillsAnotherBuffer) {
     TestEditor t;
     t.set_text("ma|in\n");

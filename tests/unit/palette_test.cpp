@@ -163,6 +163,24 @@ TEST(Palette, ClrmapReplacesAColourStringOfTheRealDriver) {
     }
 }
 
+// A background colour string on a terminal that had none: unless the
+// terminal clears in the current background, the display must write its
+// blanks from then on.
+TEST(Palette, ABackgroundStringWhereThereWasNoneEndsBackgroundErase) {
+    for (bool bce : {false, true}) {
+        SCOPED_TRACE(bce ? "clears in the background" : "clears in its default");
+        RealDriverEditor real;
+        TtyDevice* d = tty_device();
+        ASSERT_NE(d, nullptr);
+        d->bce = bce;
+        ed->terminal.background_erase = true;  // no colour strings yet
+        apply_palette("CLRMAP 1 \x1b[31m");
+        EXPECT_TRUE(ed->terminal.background_erase) << "a foreground string changes nothing";
+        apply_palette("CLRMAP 12 \x1b[44m");
+        EXPECT_EQ(ed->terminal.background_erase, bce);
+    }
+}
+
 // Another driver's device is not the real driver's: CLRMAP leaves it alone
 // (the fake terminal keeps its own object there).
 TEST(Palette, ClrmapWithAnotherDriverDoesNothing) {
