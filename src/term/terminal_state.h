@@ -101,6 +101,10 @@ struct TerminalState {
     volatile sig_atomic_t window_size_changed = 0;  // set by the signal handler
     // Set by the hang-up and termination handlers; the next read leaves.
     volatile sig_atomic_t terminal_lost = 0;
+    // The driver's way out once terminal_lost is set (saves through
+    // on_lost, gives the terminal back, exits); none where the driver has
+    // no such way.
+    void (*leave_lost)() = nullptr;
 
     // Set at start-up by the editor above the driver: what to do when the
     // terminal's size has changed (new screens, everything drawn again),

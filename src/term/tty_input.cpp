@@ -259,4 +259,5 @@ void install_tty_input() {
     ts.read_byte = tty_read_byte;
     ts.read_byte_timed = tty_read_byte_timed;
     ts.window_size = tty_window_size;
+    ts.leave_lost = tty_terminal_lost;
 }
