@@ -12,6 +12,7 @@
 #include "edit/undo.h"
 #include "input/key_input.h"
 #include "macro/command_line.h"
+#include "term/lost.h"
 #include "text/buffer.h"
 
 namespace {
@@ -303,6 +304,7 @@ int execute_hook(const KeyBinding* kb, bool f, int n) {
     }
     if (kb->kind == BindKind::procedure) {
         for (int i = 0; i < n; ++i) {
+            if (terminal_gone()) return ABORT;
             int status = run_procedure(kb->procedure);
             if (status != TRUE) return status;
         }

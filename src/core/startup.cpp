@@ -77,6 +77,7 @@ int init_editor(const char* first_buffer_name) {
     // terminal driver hands a size change and a lost terminal up to here.
     ed->memory.reclaim = reclaim_undo_record;
     ed->terminal.on_resize = apply_window_change;
+    ed->terminal.on_continue = redraw_after_stop;
     ed->terminal.on_lost = emergency_save;
     kill_free_all();
     load_default_bindings();

@@ -7,3 +7,7 @@
 // screen drawn again: the windows or the pop-up's page, the message line
 // with any prompt and its reply, and the cursor where it was.
 void apply_window_change();
+
+// After a stop, with the terminal the editor's again: everything drawn
+// anew as it stood, or at the new size when the size changed meanwhile.
+void redraw_after_stop();

@@ -7,6 +7,7 @@
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
+#include "term/lost.h"
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/kill_ring.h"
@@ -24,7 +25,7 @@ void for_each_region_char(const Region& r, long limit, Fn fn) {
     int offset = r.offset;
     for (long i = 0; i < limit; ++i) {
         if (offset == lp->used) {
-            if (!fn(13)) return;
+            if (terminal_gone() || !fn(13)) return;
             lp = lp->next;
             offset = 0;
         } else {
@@ -161,6 +162,10 @@ int case_region(bool upper) {
     for (long i = 0; i < r.size; ++i) {
         Line* lp = wp->pos.dot_line;
         if (wp->pos.dot_offset == lp->used) {
+            if (terminal_gone()) {
+                s = ABORT;
+                break;
+            }
             wp->pos.dot_line = lp->next;
             wp->pos.dot_offset = 0;
             continue;

@@ -4,6 +4,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "term/lost.h"
 #include "text/case_table.h"
 
 KeyCode read_raw_key() {
@@ -21,6 +22,9 @@ KeyCode read_raw_key() {
     // An encryption key being typed comes from the keyboard only and is not
     // recorded: a macro never holds it in the clear.
     const bool secret = ed->files.reading_key;
+    // A replay goes on only while the terminal is there: a hang-up or a
+    // termination ends it at the next key.
+    if (m.mode == MacroMode::playing && !secret && terminal_gone()) m.mode = MacroMode::stopped;
     if (m.mode == MacroMode::playing && !secret) {
         if (m.pos < m.end) return m.keys[m.pos++];
         if (--m.repeat > 0 && m.end > 0) {

@@ -99,8 +99,14 @@ struct TerminalState {
     // cannot tell.
     bool (*window_size)(int* rows, int* cols) = nullptr;
     volatile sig_atomic_t window_size_changed = 0;  // set by the signal handler
-    // Set by the hang-up and termination handlers; the next read leaves.
+    // Set by the handlers of the hang-up and of every signal that would end
+    // the editor; the next read (or loop check) saves and leaves.
     volatile sig_atomic_t terminal_lost = 0;
+    // A stop asked from outside (SIGTSTP), and a continue after any stop
+    // (SIGCONT): the next read gives the terminal back and stops, or takes
+    // it again and draws everything anew.
+    volatile sig_atomic_t stop_requested = 0;
+    volatile sig_atomic_t continued = 0;
     // The driver's way out once terminal_lost is set (saves through
     // on_lost, gives the terminal back, exits); none where the driver has
     // no such way.
@@ -112,6 +118,9 @@ struct TerminalState {
     // the terminal back and leaves.
     void (*on_resize)() = nullptr;
     void (*on_lost)() = nullptr;
+    // After a stop, once the terminal is the editor's again: the whole
+    // screen drawn anew (at the new size, if it changed meanwhile).
+    void (*on_continue)() = nullptr;
 };
 
 struct MemoryState {

@@ -21,23 +21,46 @@ namespace {
 //
 // The handlers only set flags of the editor's state; the reads and the
 // command loop act on them. A handler may not read a plain pointer that the
-// program changes, so it reaches the flags through lock-free atomic
-// pointers: set when the handlers are installed, cleared when they are
-// removed, before the state they point into goes away. These two are the
-// editor's only globals besides `ed`, and a signal handler is why.
-std::atomic<volatile sig_atomic_t*> window_change_flag{nullptr};
-std::atomic<volatile sig_atomic_t*> lost_flag{nullptr};
-static_assert(std::atomic<volatile sig_atomic_t*>::is_always_lock_free, "the handlers need a lock-free pointer");
+// program changes, so it reaches the flags through a lock-free atomic
+// pointer: set when the handlers are installed, cleared when they are
+// removed, before the state it points into goes away. It is the editor's
+// only global besides `ed`, and a signal handler is why.
+std::atomic<TerminalState*> signal_state{nullptr};
+static_assert(std::atomic<TerminalState*>::is_always_lock_free, "the handlers need a lock-free pointer");
 
 void on_window_change(int) {
-    if (volatile sig_atomic_t* flag = window_change_flag.load(std::memory_order_relaxed)) *flag = 1;
+    if (TerminalState* t = signal_state.load(std::memory_order_relaxed)) t->window_size_changed = 1;
 }
 
 void on_terminal_lost(int) {
-    if (volatile sig_atomic_t* flag = lost_flag.load(std::memory_order_relaxed)) *flag = 1;
+    if (TerminalState* t = signal_state.load(std::memory_order_relaxed)) t->terminal_lost = 1;
 }
 
-constexpr int kHandledSignals[] = {SIGWINCH, SIGHUP, SIGTERM};
+void on_stop(int) {
+    if (TerminalState* t = signal_state.load(std::memory_order_relaxed)) t->stop_requested = 1;
+}
+
+void on_continue(int) {
+    if (TerminalState* t = signal_state.load(std::memory_order_relaxed)) t->continued = 1;
+}
+
+// Every signal whose default action would end the editor and that nothing
+// else here uses: each is taken like a termination, so the text is saved
+// and the terminal given back. Faults of the program itself (SIGSEGV,
+// SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) are left to their
+// default: after one, the editor's state cannot be trusted to save from.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
+                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGPIPE, SIGSTKFLT};
+
+// Calls fn(signal number, handler) for every signal the driver handles.
+template <typename Fn>
+void for_each_handled_signal(Fn fn) {
+    fn(SIGWINCH, on_window_change);
+    fn(SIGTSTP, on_stop);
+    fn(SIGCONT, on_continue);
+    for (int s : kEndingSignals) fn(s, on_terminal_lost);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fn(s, on_terminal_lost);
+}
 
 // sigaction keeps a handler installed after it runs. No SA_RESTART: a
 // blocking wait must come back with EINTR so that it can see the flag.
@@ -70,10 +93,11 @@ enum class Wait { input, timeout, signal };
 Wait wait_for_input(int wait_ms) {
     sigset_t block, old;
     sigemptyset(&block);
-    for (int s : kHandledSignals) sigaddset(&block, s);
+    for_each_handled_signal([&](int s, void (*)(int)) { sigaddset(&block, s); });
     sigprocmask(SIG_BLOCK, &block, &old);
     Wait result;
-    if (ed->terminal.window_size_changed || ed->terminal.terminal_lost) {
+    const TerminalState& ts = ed->terminal;
+    if (ts.window_size_changed || ts.terminal_lost || ts.stop_requested || ts.continued) {
         result = Wait::signal;
     } else {
         pollfd p{STDIN_FILENO, POLLIN, 0};
@@ -100,9 +124,58 @@ void after_failed_read(int error) {
     tty_terminal_lost();
 }
 
+// A stop asked from outside: the terminal goes back to the shell as it was
+// before the editor took it, the editor stops, and once continued it takes
+// the terminal again (at whatever size it now has).
+void stop_and_take_back() {
+    TerminalState& ts = ed->terminal;
+    ts.stop_requested = 0;
+    Terminal& t = term();
+    t.close();
+    struct sigaction saved {};
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &saved);
+    raise(SIGTSTP);  // returns once continued
+    sigaction(SIGTSTP, &saved, nullptr);
+    t.open();
+}
+
+// Continued after a stop the editor did not see coming (SIGSTOP): the
+// terminal was never given back, but the shell may have set its own modes
+// and written over the screen meanwhile.
+void take_back_after_outside_stop(TtyDevice* d) {
+    if (d == nullptr || !d->have_saved) return;
+    tty_set_attributes(TCSADRAIN, d->raw);
+    d->timed_reads = false;
+    d->last_fg = d->last_bg = -1;
+    tty_send(d->ti);
+    tty_send(d->ks);
+}
+
+// After a stop or a continue the whole screen is drawn again; the reader
+// reads on.
+void after_stop_or_continue() {
+    TerminalState& ts = ed->terminal;
+    if (ts.stop_requested) {
+        stop_and_take_back();
+    } else if (ts.continued) {
+        take_back_after_outside_stop(tty_device());
+    } else {
+        return;
+    }
+    ts.continued = 0;
+    if (ts.on_continue != nullptr) ts.on_continue();
+    tty_flush();
+}
+
 // What a wait's end means before anything is read: the lost path, a size
-// change to report, or nothing (read on).
+// change to report, or nothing (read on). A stop or continue is dealt with
+// here and is nothing to the reader.
 bool resized_or_lost() {
+    if (ed->terminal.terminal_lost) tty_terminal_lost();
+    after_stop_or_continue();
     if (ed->terminal.terminal_lost) tty_terminal_lost();
     return ed->terminal.window_size_changed != 0;
 }
@@ -234,22 +307,18 @@ bool tty_window_size(int* rows, int* cols) {
 }
 
 void install_tty_signals() {
-    window_change_flag.store(&ed->terminal.window_size_changed);
-    lost_flag.store(&ed->terminal.terminal_lost);
-    install_handler(SIGWINCH, on_window_change);
-    install_handler(SIGHUP, on_terminal_lost);
-    install_handler(SIGTERM, on_terminal_lost);
+    signal_state.store(&ed->terminal);
+    for_each_handled_signal(install_handler);
 }
 
 void remove_tty_signals() {
-    for (int s : kHandledSignals) {
+    for_each_handled_signal([](int s, void (*)(int)) {
         struct sigaction sa {};
         sa.sa_handler = SIG_DFL;
         sigemptyset(&sa.sa_mask);
         sigaction(s, &sa, nullptr);
-    }
-    window_change_flag.store(nullptr);
-    lost_flag.store(nullptr);
+    });
+    signal_state.store(nullptr);
 }
 
 void install_tty_input() {

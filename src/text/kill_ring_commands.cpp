@@ -4,6 +4,7 @@
 
 #include "core/editor.h"
 #include "display/message_line.h"
+#include "term/lost.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
@@ -37,6 +38,7 @@ int yank(bool, int n) {
     Line* before = wp->pos.dot_line->prev;
     int offset = wp->pos.dot_offset;
     while (n-- > 0) {
+        if (terminal_gone()) return ABORT;
         k.yank_length = 0;
         kill_slot_for_each(s, [&](int c) {
             // Only characters that went in count, so that yank-pop removes

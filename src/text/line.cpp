@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "edit/undo.h"
+#include "term/lost.h"
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/columns.h"
@@ -203,6 +204,7 @@ int linsert(int n, int c) {
     if (in_view_mode()) return refuse_view();
     if (n == 0) return TRUE;
     if (n < 0) return FALSE;
+    if (terminal_gone()) return ABORT;
 
     Window* wp = curwp();
     Line* lp = wp->pos.dot_line;
@@ -270,6 +272,7 @@ int linsert(int n, int c) {
 
 int line_insert_string(const char* text) {
     if (text == nullptr || *text == '\0') return TRUE;
+    if (terminal_gone()) return ABORT;
     // Refused before anything is recorded: no undo entry for text that
     // never went in.
     if (in_view_mode()) return refuse_view();
@@ -304,6 +307,7 @@ int line_overwrite_char(int c) {
 
 int line_overwrite_string(const char* text) {
     if (text == nullptr) return TRUE;
+    if (terminal_gone()) return ABORT;
     for (const char* p = text; *p != '\0'; ++p) {
         int s = (*p == 13) ? line_split() : line_overwrite_char(static_cast<unsigned char>(*p));
         if (s != TRUE) {
@@ -316,6 +320,7 @@ int line_overwrite_string(const char* text) {
 
 int line_split() {
     if (in_view_mode()) return refuse_view();
+    if (terminal_gone()) return ABORT;
     Window* wp = curwp();
     Line* lp = wp->pos.dot_line;
     int d = wp->pos.dot_offset;
@@ -342,6 +347,7 @@ int line_split() {
 int line_delete(long n, bool kill) {
     if (in_view_mode()) return refuse_view();
     if (n == 0) return TRUE;
+    if (terminal_gone()) return ABORT;
     return n > 0 ? delete_forward(n, kill) : delete_backward(n, kill);
 }
 

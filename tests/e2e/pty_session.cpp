@@ -368,6 +368,18 @@ termios PtySession::attributes() const {
     return t;
 }
 
+void PtySession::set_attributes(const termios& t) { tcsetattr(slave_, TCSANOW, &t); }
+
+void PtySession::write_as_another_program(const std::string& bytes) {
+    for (size_t done = 0; done < bytes.size();) {
+        ssize_t n = write(slave_, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    while (pump(50)) {
+    }
+}
+
 void PtySession::hang_up() {
     // The slave this process holds is hung up with the rest; nothing more
     // can be read from it either. The kernel sends the editor SIGHUP.

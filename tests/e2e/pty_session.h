@@ -88,6 +88,10 @@ public:
     // has them now, and as they were before the editor started.
     termios attributes() const;
     const termios& initial_attributes() const { return initial_attributes_; }
+    // What a shell does with the terminal while the editor is stopped: sets
+    // its own attributes, writes on the screen.
+    void set_attributes(const termios& t);
+    void write_as_another_program(const std::string& bytes);
     // Every byte the editor has written so far.
     const std::string& output() const { return output_; }
     // Hangs up: closes the master side, as a terminal window being closed.
