@@ -21,12 +21,13 @@ void read_string(Capability& c, const char* name) { c.set(tty_lookup_string(name
 // it has them (no description in use today does), else the standard
 // parameterised ANSI string ("AF" / "AB") or the older one ("Sf" / "Sb"),
 // which numbers the colours blue-first and so needs the order changed.
-void derive_colors(Capability (&dest)[8], char prefix, const char* ansi, const char* old) {
+// True when the strings were made from a parameterised one.
+bool derive_colors(Capability (&dest)[8], char prefix, const char* ansi, const char* old) {
     for (int i = 0; i < 8; ++i) {
         char name[3] = {prefix, static_cast<char>('0' + i), '\0'};
         read_string(dest[i], name);
     }
-    if (dest[0].present) return;
+    if (dest[0].present) return false;
     Capability param;
     int order[8] = {0, 1, 2, 3, 4, 5, 6, 7};
     read_string(param, ansi);
@@ -35,11 +36,35 @@ void derive_colors(Capability (&dest)[8], char prefix, const char* ansi, const c
         const int old_order[8] = {0, 4, 2, 6, 1, 5, 3, 7};
         std::copy(old_order, old_order + 8, order);
     }
-    if (!param.present) return;
+    if (!param.present) return false;
     for (int i = 0; i < 8; ++i) {
         // tiparm expands into a buffer of its own: copy each result at once.
         const char* s = tiparm(param.text.c_str(), order[i]);
         dest[i].set(s);
+    }
+    return true;
+}
+
+// An ANSI select-graphic-rendition string: ESC [, digits and semicolons, m.
+bool is_sgr(const Capability& c) {
+    const std::string& t = c.text;
+    if (!c.present || t.size() < 4 || t.compare(0, 2, "\x1b[") != 0 || t.back() != 'm') return false;
+    return t.find_first_not_of("0123456789;", 2) == t.size() - 1;
+}
+
+// White on black, the colours the editor starts with, would paint the whole
+// screen so whatever the user's terminal shows. Made from the parameterised
+// strings, that pair goes out as the terminal's own default colours: the
+// ANSI defaults where the strings are ANSI ones, else "op".
+void use_terminal_defaults(TtyDevice* d, bool fg_derived, bool bg_derived) {
+    Capability& fg = d->fg[7];
+    Capability& bg = d->bg[0];
+    if ((!fg_derived || is_sgr(fg)) && (!bg_derived || is_sgr(bg))) {
+        if (fg_derived) fg.set("\x1b[39m");
+        if (bg_derived) bg.set("\x1b[49m");
+    } else if (d->op.present) {
+        if (fg_derived) fg = d->op;
+        if (bg_derived) bg = d->op;
     }
 }
 
@@ -68,8 +93,10 @@ void tty_read_capabilities(TtyDevice* d) {
     read_string(d->dl, "dl");
     read_string(d->AL, "AL");
     read_string(d->DL, "DL");
-    derive_colors(d->fg, 'c', "AF", "Sf");
-    derive_colors(d->bg, 'd', "AB", "Sb");
+    read_string(d->op, "op");
+    bool fg_derived = derive_colors(d->fg, 'c', "AF", "Sf");
+    bool bg_derived = derive_colors(d->bg, 'd', "AB", "Sb");
+    use_terminal_defaults(d, fg_derived, bg_derived);
     for (int i = 0; i < 8; ++i) {
         if (d->fg_override[i].present) d->fg[i] = d->fg_override[i];
         if (d->bg_override[i].present) d->bg[i] = d->bg_override[i];

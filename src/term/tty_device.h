@@ -43,6 +43,9 @@ struct TtyDevice {
     // insert / delete line, each with a counted form.
     Capability cs, sf, sr, SF, SR, al, dl, AL, DL;
     Capability fg[8], bg[8];  // the colour strings in use
+    // "op", where it stands for the default colours 7 and 0: it sets both
+    // at once, so the other colour in use is sent again after it.
+    Capability op;
     // CLRMAP replacements, kept apart so that a reopen, which reads the
     // terminal's own strings again, does not undo them.
     Capability fg_override[8], bg_override[8];

@@ -43,19 +43,37 @@ int tty_erase_eol() {
     return 0;
 }
 
+// "op" sets both default colours: the other colour, where it was not its
+// default, goes out again.
+bool sent_op(const TtyDevice* d, const Capability& c) { return d->op.present && c.text == d->op.text; }
+
+int tty_set_bg(int color);
+
 int tty_set_fg(int color) {
     TtyDevice* d = tty_device();
     if (d == nullptr || color == d->last_fg || !d->fg[0].present) return 0;
-    tty_send(d->fg[color & 7]);
+    const Capability& c = d->fg[color & 7];
+    tty_send(c);
     d->last_fg = color;
+    if (sent_op(d, c) && d->last_bg >= 0 && (d->last_bg & 7) != 0) {
+        int bg = d->last_bg;
+        d->last_bg = -1;
+        tty_set_bg(bg);
+    }
     return 0;
 }
 
 int tty_set_bg(int color) {
     TtyDevice* d = tty_device();
     if (d == nullptr || color == d->last_bg || !d->bg[0].present) return 0;
-    tty_send(d->bg[color & 7]);
+    const Capability& c = d->bg[color & 7];
+    tty_send(c);
     d->last_bg = color;
+    if (sent_op(d, c) && d->last_fg >= 0 && (d->last_fg & 7) != 7) {
+        int fg = d->last_fg;
+        d->last_fg = -1;
+        tty_set_fg(fg);
+    }
     return 0;
 }
 

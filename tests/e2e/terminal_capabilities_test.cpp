@@ -195,13 +195,17 @@ INSTANTIATE_TEST_SUITE_P(Termcap, RowScrollingTerminals,
 struct ColourCase {
     const char* name;
     const char* term;
-    std::optional<int> fg, bg;  // as the typed text shows
+    std::optional<int> fg, bg;  // after add-mode with "Blue" and "red"
 };
 
 std::ostream& operator<<(std::ostream& o, const ColourCase& c) { return o << c.name; }
 
 class Colours : public ::testing::TestWithParam<ColourCase> {};
 
+// The editor starts in the terminal's own colours; a colour asked for goes
+// out through the terminal's colour strings (the older ones number the
+// colours blue-first), and the mode line is reverse video whatever the
+// colours.
 TEST_P(Colours, ComeFromTheTerminalsColourStrings) {
     const ColourCase& c = GetParam();
     SessionOptions o;
@@ -212,18 +216,54 @@ TEST_P(Colours, ComeFromTheTerminalsColourStrings) {
     s.type("colour");
     ASSERT_TRUE(s.wait_for_row(0, "colour")) << s.dump();
     s.settle();
-    EXPECT_EQ(s.fg_index(0, 0), c.fg);
+    EXPECT_EQ(s.fg_index(0, 0), std::nullopt);
+    EXPECT_EQ(s.bg_index(0, 0), std::nullopt);
+    EXPECT_EQ(s.bg_index(10, 0), std::nullopt);
+    EXPECT_TRUE(s.standout_at(22, 10));
+
+    s.type("\x18MBlue\r\x18Mred\r");
+    s.settle();
+    EXPECT_EQ(s.fg_index(0, 0), c.fg) << s.dump();
     EXPECT_EQ(s.bg_index(0, 0), c.bg);
-    // The mode line is white on black too, in reverse video.
-    EXPECT_EQ(s.fg_index(22, 10), c.fg);
+    EXPECT_EQ(s.bg_index(10, 0), c.bg) << "the window's empty rows too";
     EXPECT_TRUE(s.standout_at(22, 10));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Termcap, Colours,
-    ::testing::Values(ColourCase{"ParameterisedAnsiStrings", "pw-region", 7, 0},
-                      ColourCase{"OlderParameterisedStrings", "pw-setf", 7, 0},
+    ::testing::Values(ColourCase{"ParameterisedAnsiStrings", "pw-region", 4, 1},
+                      // Its "setf" puts the blue-first number into an ANSI
+                      // string: blue goes out as 1, red as 4.
+                      ColourCase{"OlderParameterisedStrings", "pw-setf", 1, 4},
                       ColourCase{"NoColourStrings", "vt100", std::nullopt, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A session that only types and saves leaves the terminal's colours alone:
+// no colour goes out but the terminal's defaults.
+TEST(Colours, ASessionInTheDefaultColoursSendsOnlyTheTerminalsDefaults) {
+    SessionOptions o;
+    o.files = {{"notes.txt", "first\n"}};
+    o.args = {"notes.txt"};
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_row(0, "first")) << s.dump();
+    s.type("typed ");
+    s.type("\x18\x13");  // ^X^S
+    ASSERT_TRUE(s.wait_for([&] { return s.row_text(23) == "[Wrote 1 line]"; })) << s.dump();
+    s.type("\x18\x03");
+    ASSERT_EQ(s.wait_exit(), 0) << s.dump();
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    const std::string& out = s.output();
+    for (auto m = std::sregex_iterator(out.begin(), out.end(), sgr); m != std::sregex_iterator(); ++m) {
+        std::string params = (*m)[1];
+        for (size_t at = 0; at <= params.size();) {
+            size_t end = params.find(';', at);
+            if (end == std::string::npos) end = params.size();
+            std::string p = params.substr(at, end - at);
+            bool colour = p.size() == 2 && (p[0] == '3' || p[0] == '4') && p[1] != '9';
+            EXPECT_FALSE(colour) << "sent " << m->str().substr(1);
+            at = end + 1;
+        }
+    }
+}
 
 }  // namespace

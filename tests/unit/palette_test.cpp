@@ -194,4 +194,38 @@ TEST(Palette, ClrmapWithAnotherDriverDoesNothing) {
     EXPECT_EQ(t.terminal().row_text(0).substr(0, 4), "text");
 }
 
+// On a terminal whose default colours go out as "op", which sets both at
+// once, the other colour in use is sent again after it; repeats are still
+// left out.
+TEST(RealDriverColours, OpForTheDefaultsSendsTheOtherColourAgain) {
+    RealDriverEditor real;
+    TtyDevice* d = tty_device();
+    ASSERT_NE(d, nullptr);
+    d->op.set("<op>");
+    for (int i = 0; i < 8; ++i) {
+        d->fg[i].set(("<f" + std::to_string(i) + ">").c_str());
+        d->bg[i].set(("<b" + std::to_string(i) + ">").c_str());
+    }
+    d->fg[7] = d->op;
+    d->bg[0] = d->op;
+    const struct {
+        bool fg;
+        int colour;
+        const char* sent;
+    } steps[] = {
+        {true, 2, "<f2>"},       {false, 4, "<b4>"}, {true, 7, "<op><b4>"}, {false, 0, "<op>"},
+        {true, 3, "<f3>"},       {false, 0, ""},     {false, 5, "<b5>"},    {false, 0, "<op><f3>"},
+        {true, 7, "<op>"},       {true, 7, ""},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(std::string(step.fg ? "fg " : "bg ") + std::to_string(step.colour));
+        d->out_used = 0;
+        if (step.fg)
+            term().set_fg(step.colour);
+        else
+            term().set_bg(step.colour);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(d->out), static_cast<size_t>(d->out_used)), step.sent);
+    }
+}
+
 }  // namespace
