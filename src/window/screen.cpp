@@ -64,9 +64,7 @@ Screen* find_screen_by_name(const char* name) {
 void free_screen(Screen* sp) {
     for (Window* wp = sp->first_window; wp != nullptr;) {
         Window* next = wp->next;
-        window_release_buffer(wp);
-        wp->~Window();
-        release(wp);
+        free_window(wp);
         wp = next;
     }
     release(sp->name);

@@ -7,6 +7,51 @@
 #include "term/memory.h"
 #include "text/line.h"
 
+Window* first_window() { return ed->windows.window_list; }
+
+void select_window(Window* wp) {
+    ed->windows.current_window = wp;
+    ed->text.current_buffer = wp->buffer;
+    mark_mode_lines();
+}
+
+int current_window_number() {
+    int n = 1;
+    for (Window* w = first_window(); w != nullptr && w != curwp(); w = w->next) ++n;
+    return n;
+}
+
+int window_count_on_screen() {
+    int n = 0;
+    for (Window* w = first_window(); w != nullptr; w = w->next) ++n;
+    return n;
+}
+
+int point_row_in_window() {
+    const Window* wp = curwp();
+    Line* header = wp->buffer->header_line;
+    int n = 1;
+    for (Line* lp = wp->top_line; lp != wp->pos.dot_line && lp != header; lp = lp->next) ++n;
+    return n;
+}
+
+void unlink_window(Window* wp) {
+    WindowState& ws = ed->windows;
+    Window** link = &ws.window_list;
+    while (*link != nullptr && *link != wp) link = &(*link)->next;
+    if (*link == nullptr) return;
+    *link = wp->next;
+    wp->next = nullptr;
+    if (ws.screen_list != nullptr) ws.screen_list->first_window = ws.window_list;
+}
+
+void free_window(Window* wp) {
+    if (ed->windows.saved_window == wp) ed->windows.saved_window = nullptr;
+    window_release_buffer(wp);
+    wp->~Window();
+    release(wp);
+}
+
 void mark_mode_lines() {
     for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) wp->flags |= Hint::mode;
 }
@@ -43,16 +88,6 @@ void move_top_lines(const Line* from, Line* to) {
         if (wp->top_line == from) wp->top_line = to;
     });
 }
-
-namespace {
-
-void free_window(Window* wp) {
-    window_release_buffer(wp);
-    wp->~Window();
-    release(wp);
-}
-
-}  // namespace
 
 int delete_other_windows(bool, int) {
     WindowState& ws = ed->windows;

@@ -40,6 +40,21 @@ struct Window {
     int32_t scrolled_rows;
 };
 
+// The current screen's window list, top window first.
+Window* first_window();
+// Makes wp the current window and its buffer the current buffer.
+void select_window(Window* wp);
+// 1 for the top window ($curwind), the windows on the screen ($numwind),
+// and 1 + the lines from the current window's top line to its point
+// ($cwline).
+int current_window_number();
+int window_count_on_screen();
+int point_row_in_window();
+// Takes a window out of the current screen's list (its rows are the
+// caller's to give away), and frees one taken out.
+void unlink_window(Window* wp);
+void free_window(Window* wp);
+
 void mark_mode_lines();
 void mark_windows_redraw();
 // A window starts showing bp: the buffer's saved positions, or those of a
