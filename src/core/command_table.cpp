@@ -14,6 +14,7 @@
 #include "text/buffer_commands.h"
 #include "text/kill_ring_commands.h"
 #include "window/window.h"
+#include "window/screen_commands.h"
 #include "window/window_commands.h"
 #include "edit/cmode.h"
 #include "edit/editing.h"
@@ -80,7 +81,7 @@ constexpr CommandName kCommandNames[] = {
     {"count-words",                 pending<"count-words">, true},
     {"ctlx-prefix",                 ctlx_prefix},
     {"cycle-ring",                  cycle_ring},
-    {"cycle-screens",               pending<"cycle-screens">, true},
+    {"cycle-screens",               cycle_screens},
     {"define-abbrevs",              pending<"define-abbrevs">, true},
     {"delete-abbrev",               pending<"delete-abbrev">, true},
     {"delete-blank-lines",          delete_blank_lines},
@@ -93,7 +94,7 @@ constexpr CommandName kCommandNames[] = {
     {"delete-other-windows",        delete_other_windows},
     {"delete-previous-character",   delete_previous_character},
     {"delete-previous-word",        pending<"delete-previous-word">, true},
-    {"delete-screen",               pending<"delete-screen">, true},
+    {"delete-screen",               delete_screen},
     {"delete-undos",                pending<"delete-undos">, true},
     {"delete-window",               delete_window},
     {"describe-abbrevs",            pending<"describe-abbrevs">, true},
@@ -120,7 +121,7 @@ constexpr CommandName kCommandNames[] = {
     {"fill-paragraph",              pending<"fill-paragraph">, true},
     {"filter-buffer",               pending<"filter-buffer">, true},
     {"find-file",                   find_file},
-    {"find-screen",                 pending<"find-screen">, true},
+    {"find-screen",                 find_screen},
     {"forward-character",           forward_character},
     {"global",                      pending<"global">, true},
     {"goto-line",                   goto_line},
@@ -144,7 +145,7 @@ constexpr CommandName kCommandNames[] = {
     {"kill-to-end-of-line",         kill_to_end_of_line},
     {"list-buffers",                list_buffers},
     {"list-keymappings",            list_keymappings},
-    {"list-screens",                pending<"list-screens">, true},
+    {"list-screens",                list_screens},
     {"list-undos",                  pending<"list-undos">, true},
     {"local",                       pending<"local">, true},
     {"macro-to-key",                macro_to_key},
@@ -185,7 +186,7 @@ constexpr CommandName kCommandNames[] = {
     {"read-file",                   read_file},
     {"redraw-display",              redraw_display},
     {"remove-mark",                 remove_mark},
-    {"rename-screen",               pending<"rename-screen">, true},
+    {"rename-screen",               rename_screen},
     {"replace-string",              pending<"replace-string">, true},
     {"resize-window",               resize_window},
     {"restore-window",              restore_window},
