@@ -9,6 +9,7 @@
 #include "display/virtual_screen.h"
 #include "file/emergency.h"
 #include "term/key_queue.h"
+#include "window/screen_select.h"
 #include "window/window.h"
 
 namespace {
@@ -77,7 +78,10 @@ void apply_window_change() {
         queue_key(ed->input.abort_key);
         return;
     }
+    // Nothing is left beside the rows and columns in use to move them into.
+    t.row_origin = t.col_origin = 0;
     delete_other_windows(false, 1);
+    fit_other_screens();
     draw_everything(place);
 }
 

@@ -64,6 +64,27 @@ void apply_screen_size() {
     ed->display.screen_garbled = true;
 }
 
+void fit_other_screens() {
+    const Terminal& t = term();
+    for (Screen* sp = first_screen()->next; sp != nullptr; sp = sp->next) {
+        sp->last_row = t.last_row;
+        sp->cols = t.cols;
+        sp->row_origin = t.row_origin;
+        sp->col_origin = t.col_origin;
+        Window* keep = sp->current_window;
+        for (Window* w = sp->first_window; w != nullptr;) {
+            Window* next = w->next;
+            if (w != keep) free_window(w);
+            w = next;
+        }
+        keep->next = nullptr;
+        sp->first_window = keep;
+        keep->top_row = 0;
+        keep->rows = static_cast<int16_t>(t.last_row - 1);
+        keep->flags |= Hint::mode | Hint::hard;
+    }
+}
+
 void unlink_screen(Screen* sp) {
     Screen** link = &ed->windows.screen_list;
     if (*link == sp) return;  // the current screen stays

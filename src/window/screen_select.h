@@ -11,6 +11,10 @@ int select_screen(Screen* sp, bool announce);
 // The current screen's origin and size, where they differ from the
 // terminal's, become the terminal's (and the screen is drawn anew).
 void apply_screen_size();
+// After the terminal changed size: every screen not current takes the new
+// size, with one window (its current one) over all of it, as the current
+// screen has after delete-other-windows.
+void fit_other_screens();
 // Takes a screen other than the current one out of the stack.
 void unlink_screen(Screen* sp);
 // Paints every screen from the bottom of the stack up, the current one

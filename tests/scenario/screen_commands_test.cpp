@@ -114,6 +114,25 @@ TEST(Screens, ABufferKeepsItsPointThroughADeletedScreen) {
     EXPECT_EQ(curwp()->pos.dot_offset, 1);
 }
 
+// A resize reaches the screens not on top too: each comes back at the new
+// size with one window.
+TEST(Screens, EveryScreenTakesANewTerminalSize) {
+    TestEditor t;
+    answer(t, find_screen, "B");
+    t.type("^X 2 ^X 2");
+    answer(t, find_screen, "MAIN");
+    t.type("RESIZE=12x40");
+    EXPECT_EQ(term().last_row, 11);
+    answer(t, find_screen, "B");
+    EXPECT_EQ(term().last_row, 11);
+    EXPECT_EQ(term().cols, 40);
+    ASSERT_EQ(first_window()->next, nullptr);
+    EXPECT_EQ(first_window()->rows, 10);
+    EXPECT_EQ(curwp(), first_window());
+    update(true);
+    EXPECT_EQ(t.terminal().cell(10, 0).reverse, true) << "the mode line above the message line";
+}
+
 TEST(Screens, RenameScreen) {
     TestEditor t;
     answer(t, find_screen, "B");

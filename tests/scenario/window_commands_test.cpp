@@ -163,6 +163,46 @@ TEST(Windows, ScreenSizeGrowsTheBottomWindowAgain) {
     EXPECT_EQ(term().last_row, 23);
 }
 
+// The smallest terminal: one window of two rows, which cannot be split;
+// counts of every size leave it whole.
+TEST(Windows, OnTheSmallestTerminal) {
+    TestEditor t(true, 4, 80);
+    t.set_text("|" + numbered_lines(10));
+    t.type("^X 2");
+    EXPECT_EQ(t.last_message(), "Cannot split a 2 line window");
+    for (const char* keys : {"^U 99999999999 ^X O", "^U - 99999999999 ^X P", "^U 99999999999 ^X Z",
+                             "^U - 99999999999 ^X ^Z", "^U 99999999999 ^X W", "^U 99999999999 ^X ^N",
+                             "^U 99999999999 M-^L"}) {
+        t.type(keys);
+        EXPECT_EQ(layout().substr(0, 4), "0+2:") << keys;
+        EXPECT_EQ(window_count_on_screen(), 1) << keys;
+        update(false);
+        EXPECT_GE(curwp()->rows, 1);
+    }
+    EXPECT_EQ(change_screen_size(true, 3), TRUE);
+    EXPECT_EQ(layout().substr(0, 4), "0+1:");
+    update(false);
+    EXPECT_TRUE(t.terminal().cell(1, 0).reverse) << "the mode line just above the message line";
+}
+
+// Without pop-ups a list takes a window of its own, in VIEW mode, and the
+// current window stays current; shown again, it reuses that window.
+TEST(Windows, ListBuffersInAWindowWithoutPopUps) {
+    TestEditor t;
+    ed->display.popflag = false;
+    t.set_text("|" + numbered_lines(30));
+    t.type("^X ^B");
+    ASSERT_EQ(window_count_on_screen(), 2);
+    Window* list = first_window()->next;
+    EXPECT_EQ(curwp(), first_window());
+    EXPECT_STREQ(list->buffer->name, "[Buffers]");
+    EXPECT_NE(list->buffer->modes & Mode::view, 0);
+    EXPECT_EQ(list->pos.dot_line, list->buffer->header_line->next);
+    t.type("^X ^B");
+    EXPECT_EQ(window_count_on_screen(), 2);
+    EXPECT_EQ(first_window()->next, list);
+}
+
 // The remembered window is forgotten when it goes, never left dangling.
 TEST(Windows, RestoreWindow) {
     const struct {
