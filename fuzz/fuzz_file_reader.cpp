@@ -9,12 +9,16 @@
 //     inside it, NULs and every other byte stay as they are;
 //   - what follows the last "\n" is one more line when anything is left of
 //     it once its CRs are gone, and nothing at all otherwise;
-//   - after each line, the bytes not yet read are exactly those after its
-//     "\n"; after the last line comes end of file, and it stays;
-//   - in a buffer, a line longer than a Line holds is cut into pieces of at
-//     most 32,767 bytes, in order; the buffer is marked truncated and the
-//     summary says so exactly then. Put end to end, the buffer's lines are
-//     the file's lines: nothing lost, nothing made up;
+//   - a line longer than a Line holds comes from the layer, and goes into
+//     a buffer, as pieces of 32,767 bytes and the rest, cut from the line
+//     as it is once its CRs are gone; every piece but the last is marked as
+//     continued;
+//   - after each piece, the bytes not yet read are exactly those after it
+//     in the file, after a line's last piece those after its "\n"; after
+//     the last line comes end of file, and it stays;
+//   - in a buffer, the one with pieces is marked truncated and the summary
+//     says so exactly then. Put end to end, the buffer's lines are the
+//     file's lines: nothing lost, nothing made up;
 //   - when an allocation fails part way, the buffer holds the first pieces
 //     only, is marked truncated when any are missing, and nothing leaks;
 //   - with the encipher switch on, a file enciphered from the key's state
@@ -209,17 +213,28 @@ void check_layer(const std::string& plain, const std::vector<Expected>& lines, c
     if (run.encipher) prime_cipher(run.key);
     check(open_for_read(g_path) == FileStatus::ok, "open_for_read failed");
     check(file_bytes_left() == plain.size(), "bytes left before reading is not the file's size");
+    size_t call = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
-        bool view = run.calls == 1 || (run.calls >= 2 && ((run.pattern >> (i % 8)) & 1));
-        const char* text = nullptr;
-        size_t length = 0;
-        FileStatus s = view ? read_line_view(&text, &length) : read_line(&length);
-        if (!view) text = line_text();
-        check(s == FileStatus::ok, "a line was not read", i);
-        check(length == lines[i].length, "line length differs", i);
-        check(length == 0 || std::memcmp(text, plain.data() + lines[i].start, length) == 0, "line text differs", i);
-        if (!view) check(text[length] == '\0', "read_line's text is not NUL-terminated", i);
-        check(file_bytes_left() == plain.size() - lines[i].read_to, "bytes left after a line is wrong", i);
+        size_t done = 0;
+        do {
+            size_t piece = lines[i].length - done;
+            if (piece > static_cast<size_t>(kMaxLineLength)) piece = kMaxLineLength;
+            bool last = done + piece == lines[i].length;
+            bool view = run.calls == 1 || (run.calls >= 2 && ((run.pattern >> (call++ % 8)) & 1));
+            const char* text = nullptr;
+            size_t length = 0;
+            FileStatus s = view ? read_line_view(&text, &length) : read_line(&length);
+            if (!view) text = line_text();
+            check(s == FileStatus::ok, "a line was not read", i);
+            check(length == piece, "line length differs", i);
+            check(length == 0 || std::memcmp(text, plain.data() + lines[i].start + done, length) == 0,
+                  "line text differs", i);
+            if (!view) check(text[length] == '\0', "read_line's text is not NUL-terminated", i);
+            check(line_continues() == !last, "a piece's continued mark is wrong", i);
+            size_t read_to = last ? lines[i].read_to : lines[i].start + done + piece;
+            check(file_bytes_left() == plain.size() - read_to, "bytes left after a line is wrong", i);
+            done += piece;
+        } while (done < lines[i].length);
     }
     size_t length = 0;
     check(read_line(&length) == FileStatus::end_of_file, "no end of file after the last line", lines.size());

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "core/editor.h"
@@ -64,6 +65,52 @@ int create_unique(const char* base, char* name) {
     return -1;
 }
 
+// The buffer's name as a part of a file name: anything but letters,
+// digits, ".", "-" and "_" becomes "_", so that no name can reach into
+// another directory or put control characters into the report.
+void name_part(const char* buffer_name, char* out, size_t size) {
+    size_t n = 0;
+    for (const char* p = buffer_name; *p != '\0' && n + 1 < size; ++p) {
+        unsigned char c = static_cast<unsigned char>(*p);
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
+                     c == '-' || c == '_';
+        out[n++] = plain ? static_cast<char>(c) : '_';
+    }
+    out[n] = '\0';
+}
+
+// The last resort: a file of the user's own in $TMPDIR (or /tmp), made
+// under a name nobody can have guessed and put in its way.
+int create_private(const char* part, char* name) {
+    const char* dir = std::getenv("TMPDIR");
+    if (dir == nullptr || dir[0] == '\0') dir = "/tmp";
+    int length = std::snprintf(name, kNameSize, "%s/pondwright-%s-XXXXXX", dir, part);
+    if (length < 0 || static_cast<size_t>(length) >= kNameSize) return -1;
+    return ::mkostemp(name, O_CLOEXEC | O_NOFOLLOW);
+}
+
+// A new file for the buffer's text, in the first place that takes one:
+// beside its file (file.save), the current directory (pondwright.save),
+// the home directory (pondwright-buffer.save), a private temporary file.
+int create_save_file(const Buffer* bp, char* name) {
+    char base[kNameSize];
+    int fd = -1;
+    if (bp->file_name[0] != '\0') {
+        std::snprintf(base, sizeof base, "%s.save", bp->file_name);
+        fd = create_unique(base, name);
+    }
+    if (fd < 0) fd = create_unique(kNoNameFile, name);
+    char part[kBufferNameMax + 1];
+    name_part(bp->name, part, sizeof part);
+    const char* home = std::getenv("HOME");
+    if (fd < 0 && home != nullptr && home[0] != '\0') {
+        int length = std::snprintf(base, sizeof base, "%s/pondwright-%s.save", home, part);
+        if (length > 0 && static_cast<size_t>(length) < sizeof base) fd = create_unique(base, name);
+    }
+    if (fd < 0) fd = create_private(part, name);
+    return fd;
+}
+
 void put_chain(SaveFile& out, Line* lp, Line* stop, bool encipher) {
     const char* lterm = ed->files.lterm;
     for (; lp != nullptr && lp != stop; lp = lp->next) {
@@ -93,14 +140,8 @@ void save_buffer(Buffer* bp) {
         say(report);
         return;
     }
-    char base[kNameSize];
-    if (bp->file_name[0] != '\0')
-        std::snprintf(base, sizeof base, "%s.save", bp->file_name);
-    else
-        std::snprintf(base, sizeof base, "%s", kNoNameFile);
     char name[kNameSize];
-    int fd = create_unique(base, name);
-    if (fd < 0 && bp->file_name[0] != '\0') fd = create_unique(kNoNameFile, name);
+    int fd = create_save_file(bp, name);
     if (fd < 0) {
         std::snprintf(report, sizeof report, "pondwright: buffer %s could not be saved", bp->name);
         say(report);

@@ -59,7 +59,8 @@ struct ReadResult {
 };
 
 // Reads the open file's lines, linking each after `after` (which then moves
-// onto it). A line longer than a Line can hold becomes several lines.
+// onto it). A line longer than a Line can hold comes from the file layer
+// in several pieces and becomes that many lines.
 ReadResult read_lines(Line*& after) {
     ReadResult r;
     size_t length = 0;
@@ -67,32 +68,22 @@ ReadResult read_lines(Line*& after) {
     // Each line is copied once, from where the file layer holds it into
     // its Line.
     while ((r.status = read_line_view(&text, &length)) == FileStatus::ok) {
-        size_t done = 0;
-        do {
-            size_t piece = length - done;
-            if (piece > static_cast<size_t>(kMaxLineLength)) {
-                piece = kMaxLineLength;
-                r.split = true;
-            }
-            // How much text is still to come only matters when a new
-            // block is to be made.
-            Line* lp = line_carve(static_cast<int>(piece));
-            if (lp == nullptr)
-                lp = line_alloc_in_block(static_cast<int>(piece), file_bytes_left() + (length - done));
-            if (lp == nullptr) {
-                r.status = FileStatus::no_memory;
-                line_block_finish();
-                return r;
-            }
-            std::memcpy(lp->text(), text + done, piece);
-            lp->prev = after;
-            lp->next = after->next;
-            after->next->prev = lp;
-            after->next = lp;
-            after = lp;
-            ++r.lines;
-            done += piece;
-        } while (done < length);
+        if (line_continues()) r.split = true;
+        // How much text is still to come only matters when a new block is
+        // to be made.
+        Line* lp = line_carve(static_cast<int>(length));
+        if (lp == nullptr) lp = line_alloc_in_block(static_cast<int>(length), file_bytes_left() + length);
+        if (lp == nullptr) {
+            r.status = FileStatus::no_memory;
+            break;
+        }
+        std::memcpy(lp->text(), text, length);
+        lp->prev = after;
+        lp->next = after->next;
+        after->next->prev = lp;
+        after->next = lp;
+        after = lp;
+        ++r.lines;
     }
     line_block_finish();
     return r;

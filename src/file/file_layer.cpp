@@ -1,6 +1,7 @@
 #include "file/file_layer.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,29 +12,53 @@
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "file/cipher.h"
+#include "term/lost.h"
 #include "term/memory.h"
+#include "text/line.h"
 
 namespace {
 
 constexpr size_t kFirstLineSize = 128;
+constexpr size_t kPieceSize = static_cast<size_t>(kMaxLineLength);
+constexpr int kWaitTickMs = 100;
+constexpr char kCannotWrite[] = "Cannot open file for writing";
 constexpr char kWriteError[] = "Write I/O error";
 
 FileState& fs() { return ed->files; }
 
+// One short wait for the file to have bytes (or an end or an error that
+// read will report); false when the tick ran out first.
+bool readable_within_tick(int fd) {
+    pollfd p{fd, POLLIN, 0};
+    int n = ::poll(&p, 1, kWaitTickMs);
+    return n > 0 || (n < 0 && errno != EINTR);
+}
+
 // Takes the next block of the file; false at its end or on an error (the
-// error is remembered as the stream's error indicator would be).
+// error is remembered as the stream's error indicator would be). A FIFO or
+// a device is waited for in ticks, never in a read that nothing could
+// end: a hang-up or a termination signal is noticed between the ticks and
+// between the blocks of any file. Where the terminal's loss returns here
+// (a driver without a way out), the reading stops as if cut short by an
+// error, and what was read stays.
 bool refill() {
     FileState& f = fs();
     f.read_pos = f.read_fill = 0;
     if (f.at_end) return false;
     for (;;) {
+        if (terminal_gone()) {
+            f.read_error = true;
+            f.at_end = true;
+            return false;
+        }
+        if (f.wait_before_read && !readable_within_tick(f.read_fd)) continue;
         ssize_t n = ::read(f.read_fd, f.read_block, sizeof f.read_block);
         if (n > 0) {
             f.read_fill = static_cast<size_t>(n);
-            f.bytes_left -= n;
+            f.bytes_left = f.bytes_left > n ? f.bytes_left - n : 0;
             return true;
         }
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n < 0) f.read_error = true;
         f.at_end = true;
         return false;
@@ -52,8 +77,25 @@ void reset_handle() {
     close_file_quietly();
     FileState& f = fs();
     f.read_error = f.eof_latch = f.at_end = f.sync_on_close = false;
+    f.wait_before_read = f.line_continues = false;
     f.read_pos = f.read_fill = 0;
+    f.held_crs = 0;
     f.bytes_left = 0;
+}
+
+bool clear_nonblocking(int fd) {
+    int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
+// Why an open for writing failed. A FIFO nobody reads cannot take the
+// text now: saying so tells the user what to do about it.
+void report_open_for_write_failure(const char* path, int error) {
+    struct stat st;
+    if (error == ENXIO && ::stat(path, &st) == 0 && S_ISFIFO(st.st_mode))
+        write_message("%%No one is reading the FIFO");
+    else
+        write_message(kCannotWrite);
 }
 
 FileStatus stream_for_write(std::FILE* fp) {
@@ -67,24 +109,45 @@ FileStatus stream_for_write(std::FILE* fp) {
 
 }  // namespace
 
+// Opened without waiting: a FIFO with no writer would otherwise hold the
+// open up before the user is even told what is being read. Such a file is
+// read in waits of a tick each (see refill). A FIFO that no writer has
+// opened yet is waited for until one does, as its name typed by the user
+// asks for: poll reports its end only once a writer has come and gone,
+// while a read would see the end at once.
 FileStatus open_for_read(const char* path) {
     reset_handle();
     FileState& f = fs();
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return FileStatus::not_found;
     struct stat st;
-    f.bytes_left = (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) ? st.st_size : 0;
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    if (regular) clear_nonblocking(fd);
+    f.bytes_left = regular ? st.st_size : 0;
+    f.wait_before_read = !regular;
     f.read_fd = fd;
     return FileStatus::ok;
 }
 
+// As fopen with "w" or "a", but a file that is there and is not a regular
+// file (a device, a FIFO) is written where it is and never truncated, and
+// the open never waits: a FIFO that nobody reads fails at once.
 FileStatus open_for_write(const char* path, const char* mode) {
     reset_handle();
-    char full_mode[4] = {mode[0], '\0', '\0', '\0'};
-    if (fs().lterm[0] != '\0') full_mode[1] = 'b';
-    std::FILE* fp = std::fopen(path, full_mode);
+    bool append = mode[0] == 'a';
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (append ? O_APPEND : 0), 0666);
+    if (fd < 0) {
+        report_open_for_write_failure(path, errno);
+        return FileStatus::error;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && clear_nonblocking(fd);
+    if (ok && S_ISREG(st.st_mode) && !append) ok = ::ftruncate(fd, 0) == 0;
+    const char* fmode = fs().lterm[0] != '\0' ? (append ? "ab" : "wb") : (append ? "a" : "w");
+    std::FILE* fp = ok ? ::fdopen(fd, fmode) : nullptr;
     if (fp == nullptr) {
-        write_message("Cannot open file for writing");
+        ::close(fd);
+        write_message(kCannotWrite);
         return FileStatus::error;
     }
     return stream_for_write(fp);
@@ -95,14 +158,14 @@ FileStatus open_new_for_write(const char* path) {
     int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         if (errno == EEXIST) return FileStatus::not_found;
-        write_message("Cannot open file for writing");
+        write_message(kCannotWrite);
         return FileStatus::error;
     }
     std::FILE* fp = ::fdopen(fd, fs().lterm[0] != '\0' ? "wb" : "w");
     if (fp == nullptr) {
         ::close(fd);
         ::unlink(path);
-        write_message("Cannot open file for writing");
+        write_message(kCannotWrite);
         return FileStatus::error;
     }
     fs().sync_on_close = true;
@@ -153,14 +216,19 @@ void discard_file() {
 
 namespace {
 
-// Strips the line's trailing CRs and newlines, then applies the end-of-file
-// and error rules; ok when the line at text is to be handed out (its length
-// in *length), or the status to return instead.
-FileStatus finish_line(char* text, size_t count, bool hit_end, size_t* length) {
+// Hands out a piece. The last piece of a line loses the line's trailing
+// CRs, then the end-of-file and error rules apply; a piece with more of
+// its line after it is handed out as it is. ok when the text at text is
+// to be handed out (its length in *length), or the status to return
+// instead.
+FileStatus finish_piece(char* text, size_t count, bool hit_end, bool continues, size_t* length) {
     FileState& f = fs();
-    while (count > 0 && (text[count - 1] == '\r' || text[count - 1] == '\n')) --count;
+    if (!continues)
+        while (count > 0 && (text[count - 1] == '\r' || text[count - 1] == '\n')) --count;
     f.line_length = count;
+    f.line_continues = continues;
     if (hit_end) {
+        f.held_crs = 0;
         if (f.read_error) {
             write_message("File read error");
             return FileStatus::error;
@@ -173,8 +241,34 @@ FileStatus finish_line(char* text, size_t count, bool hit_end, size_t* length) {
     return FileStatus::ok;
 }
 
+// Makes room in the line buffer for count bytes and a NUL: it doubles
+// whenever the stored bytes reach its size.
+bool line_buffer_room(size_t count) {
+    FileState& f = fs();
+    while (count >= f.line_size) {
+        void* grown = reallocate(f.line_buffer, f.line_size * 2);
+        if (grown == nullptr) return false;
+        f.line_buffer = static_cast<char*>(grown);
+        f.line_size *= 2;
+    }
+    return true;
+}
+
+FileStatus no_memory_for_line() {
+    FileState& f = fs();
+    f.line_length = 0;
+    f.held_crs = 0;
+    return FileStatus::no_memory;
+}
+
 }  // namespace
 
+// A line is handed out a piece at a time, each at most a Line's limit, so
+// that a file with no line ends (a device that never stops) is held no
+// more than one piece at a time. The pieces are exactly those the whole
+// line, with its trailing CRs gone, would be cut into: a piece is marked
+// as continued only once a byte that is neither CR nor newline is known to
+// follow it.
 FileStatus read_line_view(const char** text, size_t* length) {
     FileState& f = fs();
     if (f.eof_latch) return FileStatus::end_of_file;
@@ -184,11 +278,12 @@ FileStatus read_line_view(const char** text, size_t* length) {
         if (f.line_buffer == nullptr) return FileStatus::no_memory;
         f.line_size = kFirstLineSize;
     }
+    f.line_continues = false;
 
     // A line that lies whole in the read block and fits the line buffer as
     // it is (so the buffer would not have grown for it) is handed out where
     // it lies: no copy, and the same allocations as the copying path.
-    if (f.read_pos < f.read_fill) {
+    if (f.held_crs == 0 && f.read_pos < f.read_fill) {
         unsigned char* start = f.read_block + f.read_pos;
         size_t avail = f.read_fill - f.read_pos;
         size_t window = avail < f.line_size ? avail : f.line_size;
@@ -196,14 +291,21 @@ FileStatus read_line_view(const char** text, size_t* length) {
             size_t take = static_cast<size_t>(static_cast<const unsigned char*>(newline) - start);
             f.read_pos += take + 1;
             char* line = reinterpret_cast<char*>(start);
-            FileStatus s = finish_line(line, take, false, length);
+            FileStatus s = finish_piece(line, take, false, false, length);
             *text = line;
             return s;
         }
     }
 
-    size_t count = 0;
+    // CRs held from the piece before are text now: a byte other than CR
+    // and newline was seen after them.
+    size_t count = f.held_crs < kPieceSize ? f.held_crs : kPieceSize;
+    if (!line_buffer_room(count)) return no_memory_for_line();
+    std::memset(f.line_buffer, '\r', count);
+    f.held_crs -= count;
+
     bool hit_end = false;
+    bool continues = false;
     for (;;) {
         if (f.read_pos == f.read_fill && !refill()) {
             hit_end = true;
@@ -212,24 +314,36 @@ FileStatus read_line_view(const char** text, size_t* length) {
         const unsigned char* start = f.read_block + f.read_pos;
         size_t avail = f.read_fill - f.read_pos;
         const void* newline = std::memchr(start, '\n', avail);
-        size_t take = newline ? static_cast<size_t>(static_cast<const unsigned char*>(newline) - start) : avail;
-        // The buffer doubles whenever the stored bytes reach its size, so
-        // there is always room for the line and its NUL.
-        while (count + take >= f.line_size) {
-            void* grown = reallocate(f.line_buffer, f.line_size * 2);
-            if (grown == nullptr) {
-                f.line_length = 0;
-                return FileStatus::no_memory;
-            }
-            f.line_buffer = static_cast<char*>(grown);
-            f.line_size *= 2;
+        size_t span = newline ? static_cast<size_t>(static_cast<const unsigned char*>(newline) - start) : avail;
+        // As much as the piece still takes goes in as it is, CRs included:
+        // whether CRs at its end are the line's last is known only later.
+        size_t take = span < kPieceSize - count ? span : kPieceSize - count;
+        if (take > 0) {
+            if (!line_buffer_room(count + take)) return no_memory_for_line();
+            std::memcpy(f.line_buffer + count, start, take);
+            count += take;
+            f.read_pos += take;
         }
-        std::memcpy(f.line_buffer + count, start, take);
-        count += take;
-        f.read_pos += take + (newline ? 1 : 0);
-        if (newline) break;
+        if (take < span) {
+            // The piece is full and more of the line follows.
+            const unsigned char* p = start + take;
+            const unsigned char* end = start + span;
+            while (p < end && *p == '\r') ++p;
+            size_t crs = static_cast<size_t>(p - (start + take));
+            f.held_crs += crs;
+            f.read_pos += crs;
+            if (p < end) {
+                continues = true;
+                break;
+            }
+        }
+        if (newline) {
+            ++f.read_pos;
+            f.held_crs = 0;
+            break;
+        }
     }
-    FileStatus s = finish_line(f.line_buffer, count, hit_end, length);
+    FileStatus s = finish_piece(f.line_buffer, count, hit_end, continues, length);
     if (s == FileStatus::ok) f.line_buffer[*length] = '\0';
     *text = f.line_buffer;
     return s;
@@ -247,6 +361,8 @@ FileStatus read_line(size_t* length) {
 }
 
 const char* line_text() { return fs().line_buffer; }
+
+bool line_continues() { return fs().line_continues; }
 
 FileStatus write_line(const char* text, size_t length) {
     FileState& f = fs();
@@ -286,7 +402,8 @@ FileStatus flush_file() {
 }
 
 bool file_exists(const char* path) {
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    // Without waiting: a FIFO with no writer would hold a plain open up.
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return false;
     ::close(fd);
     return true;
@@ -294,8 +411,8 @@ bool file_exists(const char* path) {
 
 size_t file_bytes_left() {
     const FileState& f = fs();
-    long long left = f.bytes_left + static_cast<long long>(f.read_fill - f.read_pos);
-    return left > 0 ? static_cast<size_t>(left) : 0;
+    // CRs held after a full piece have been read but not handed out.
+    return static_cast<size_t>(f.bytes_left) + (f.read_fill - f.read_pos) + f.held_crs;
 }
 
 int write_descriptor() { return fs().write_fp != nullptr ? ::fileno(fs().write_fp) : -1; }

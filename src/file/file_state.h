@@ -25,6 +25,9 @@ struct FileState {
     bool read_error = false;     // a read failed: the stream's error indicator
     bool eof_latch = false;      // the last line had no newline; end of file comes next
     bool at_end = false;         // the file has no more bytes
+    // Not a regular file (a FIFO, a device): its bytes may be slow to come,
+    // so each read first waits for them in short, interruptible ticks.
+    bool wait_before_read = false;
     long long bytes_left = 0;    // bytes of the file not yet taken into the read block
 
     // Bytes taken from the file and not yet handed out: read_block[pos, fill).
@@ -36,6 +39,12 @@ struct FileState {
     char* line_buffer = nullptr;
     size_t line_size = 0;
     size_t line_length = 0;
+    // A line longer than a Line holds is handed out in pieces of that size.
+    // The CRs that come after a full piece are only counted here: a
+    // newline or the end drops them, any other byte makes them the start
+    // of the next piece.
+    size_t held_crs = 0;
+    bool line_continues = false;  // the piece last handed out has more of its line after it
 
     // The cipher: set by cipher_prime when the buffer is in CRYPT mode.
     bool encipher = false;

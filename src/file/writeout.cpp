@@ -46,13 +46,15 @@ void resolve_target(const char* fname, char* target, size_t size) {
 }
 
 // Opens a fresh temporary file beside target: its name up to and including
-// the first character of its last part, then a number.
+// the first character of its last part, then a number, drawn again while
+// the name is taken. The exclusive create is the test of whether it is:
+// it opens nothing that is there (a FIFO or a link included), so nothing
+// can wait.
 FileStatus open_temporary(const char* target, char* temp, size_t size) {
     const char* slash = std::strrchr(target, '/');
     size_t keep = static_cast<size_t>((slash ? slash + 1 : target) - target) + 1;
     for (int i = 0; i < kTempTries; ++i) {
         std::snprintf(temp, size, "%.*s%d", static_cast<int>(keep), target, next_random() & 0xFFFF);
-        if (file_exists(temp)) continue;
         FileStatus s = open_new_for_write(temp);
         if (s != FileStatus::not_found) return s;
     }
@@ -103,7 +105,9 @@ int writeout(const char* file_name, const char* mode) {
         write_message("[Cannot write a directory]");
         return FALSE;
     }
-    bool safe = ed->files.ssave && mode[0] == 'w' && exists;
+    // Only a regular file is replaced by a new one. A device or a FIFO is
+    // written where it is: a file put in its place would be no device.
+    bool safe = ed->files.ssave && mode[0] == 'w' && exists && S_ISREG(existing.st_mode);
     int s = cipher_prime();
     if (s != TRUE) return s;
     file_key_close();

@@ -49,8 +49,10 @@ void on_continue(int) {
 // and the terminal given back. Faults of the program itself (SIGSEGV,
 // SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) are left to their
 // default: after one, the editor's state cannot be trusted to save from.
-constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM,   SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU,
-                                  SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGPIPE, SIGSTKFLT};
+// SIGPIPE is ignored from the start, so that a write to a reader that has
+// gone fails like any other write.
+constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
+                                  SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
 
 // Calls fn(signal number, handler) for every signal the driver handles.
 template <typename Fn>

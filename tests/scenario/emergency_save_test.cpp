@@ -1,12 +1,17 @@
 // The emergency save of buffers that are enciphered or narrowed: an
 // enciphered buffer's text goes out enciphered with its own key, one
 // without a key is not written at all, and a narrowed buffer is saved
-// whole, the lines hidden above and below in their places.
+// whole, the lines hidden above and below in their places. Where the
+// save goes when the usual places take nothing, and what it never opens.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -201,6 +206,149 @@ TEST(EmergencySave, ANarrowedCryptBufferIsOneEncipheredWhole) {
     std::string saved = read_bytes(dir.file("nc.txt.save"));
     EXPECT_NE(saved, whole);
     EXPECT_EQ(decipher(saved, "narrow key"), whole);
+}
+
+// An environment variable set (or unset) while this lives.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value != nullptr)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+// A current directory that has been removed: nothing can be made in it,
+// not even by root. The old one comes back afterwards.
+class InRemovedDirectory {
+public:
+    explicit InRemovedDirectory(const std::string& path) {
+        saved_ = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::mkdir(path.c_str(), 0755);
+        ok_ = saved_ >= 0 && ::chdir(path.c_str()) == 0 && ::rmdir(path.c_str()) == 0;
+    }
+    ~InRemovedDirectory() {
+        if (saved_ >= 0) {
+            (void)!::fchdir(saved_);
+            ::close(saved_);
+        }
+    }
+    InRemovedDirectory(const InRemovedDirectory&) = delete;
+    InRemovedDirectory& operator=(const InRemovedDirectory&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int saved_ = -1;
+    bool ok_ = false;
+};
+
+std::vector<std::string> entries_of(const std::string& path) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(path, ec)) names.push_back(e.path().filename().string());
+    return names;
+}
+
+// The file's directory and the current directory take nothing; a path
+// through a regular file ("plain/...") stands for a place that fails even
+// for root.
+TEST(EmergencySave, FallsBackToHomeAndThenToAPrivateTemporaryFile) {
+    const struct {
+        const char* name;
+        const char* buffer;  // the buffer's name
+        const char* home;    // under the test's directory; nullptr: HOME unset
+        const char* tmpdir;  // under the test's directory
+        const char* place;   // the directory saved in, nullptr for nowhere
+        const char* saved;   // the name there; "*" for the private file's random end
+    } cases[] = {
+        {"home", "f.txt", "home", "tmp", "home", "pondwright-f.txt.save"},
+        {"home_name_made_safe", "../a b", "home", "tmp", "home", "pondwright-.._a_b.save"},
+        {"tmpdir_when_home_fails", "f.txt", "plain/home", "tmp", "tmp", "pondwright-f.txt-*"},
+        {"tmpdir_without_home", "f.txt", nullptr, "tmp", "tmp", "pondwright-f.txt-*"},
+        {"nowhere", "f.txt", "plain/home", "plain/tmp", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        write_bytes(dir.file("plain"), "a regular file\n");
+        ::mkdir(dir.file("home").c_str(), 0755);
+        ::mkdir(dir.file("tmp").c_str(), 0755);
+        std::string home = c.home != nullptr ? dir.file(c.home) : "";
+        ScopedEnv home_env("HOME", c.home != nullptr ? home.c_str() : nullptr);
+        ScopedEnv tmpdir_env("TMPDIR", dir.file(c.tmpdir).c_str());
+        InRemovedDirectory cwd(dir.file("gone"));
+        ASSERT_TRUE(cwd.ok());
+        TestEditor t;
+        t.set_text("keep me\n|");
+        std::snprintf(curbp()->name, sizeof curbp()->name, "%s", c.buffer);
+        name_file(dir.file("plain/f.txt"));
+        mark_changed();
+
+        std::string errors;
+        {
+            CapturedStderr capture(dir.file("stderr"));
+            emergency_save();
+            errors = capture.text();
+        }
+
+        if (c.place == nullptr) {
+            EXPECT_EQ(errors, std::string("pondwright: buffer ") + c.buffer + " could not be saved\n");
+            EXPECT_TRUE(entries_of(dir.file("home")).empty());
+            EXPECT_TRUE(entries_of(dir.file("tmp")).empty());
+            continue;
+        }
+        std::vector<std::string> there = entries_of(dir.file(c.place));
+        ASSERT_EQ(there.size(), 1u);
+        std::string saved = there[0];
+        std::string pattern = c.saved;
+        if (pattern.back() == '*') {
+            pattern.pop_back();
+            EXPECT_EQ(saved.substr(0, pattern.size()), pattern);
+            EXPECT_EQ(saved.size(), pattern.size() + 6);
+        } else {
+            EXPECT_EQ(saved, pattern);
+        }
+        std::string path = dir.file(c.place) + "/" + saved;
+        EXPECT_EQ(read_bytes(path), "keep me\n");
+        struct stat st;
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(errors, std::string("pondwright: saved buffer ") + c.buffer + " in " + path + "\n");
+    }
+}
+
+// A FIFO where the save file would go is never opened (that would hang,
+// or send the text to whoever reads it): the next name is taken.
+TEST(EmergencySave, PassesOverAFifoInItsWay) {
+    TempDir dir;
+    ASSERT_EQ(::mkfifo(dir.file("f.txt.save").c_str(), 0666), 0);
+    TestEditor t;
+    t.set_text("text\n|");
+    name_file(dir.file("f.txt"));
+    mark_changed();
+
+    emergency_save();
+
+    EXPECT_EQ(dir.entries(), (std::vector<std::string>{"f.txt.save", "f.txt.save.1"}));
+    EXPECT_EQ(read_bytes(dir.file("f.txt.save.1")), "text\n");
+    struct stat st;
+    ASSERT_EQ(::lstat(dir.file("f.txt.save").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace

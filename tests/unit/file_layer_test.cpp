@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 
 #include "file/cipher.h"
 #include "file/file_layer.h"
+#include "heap_in_use.h"
 #include "temp_dir.h"
 #include "term/memory.h"
 #include "test_editor.h"
@@ -70,12 +73,19 @@ TEST(ReadLine, EdgeCases) {
 TEST(ReadLine, LinesAcrossReadBlocksAndBufferGrowth) {
     TestEditor t;
     TempDir dir;
-    // Lines longer than one read block, lines that straddle a block edge,
-    // and a short line after a long one, which starts in a fresh buffer.
-    std::string big(kReadBlockSize + 1000, 'x');
+    // A short line after a long one starts in a fresh buffer; a line
+    // straddles the first read block's edge; a line longer than a read
+    // block comes in pieces of a Line's limit.
     std::string thousand(1000, 'k');
-    std::string straddle(kReadBlockSize - 3, 's');
-    write_bytes(dir.file("f"), thousand + "\nz\n" + big + "\n" + straddle + "\nend");
+    std::string text = thousand + "\nz\n";
+    std::vector<std::string> pads;
+    while (text.size() + 500 < kReadBlockSize) {
+        pads.emplace_back(std::min<size_t>(20000, kReadBlockSize - 501 - text.size()), 'p');
+        text += pads.back() + "\n";
+    }
+    std::string straddle(1000, 's');
+    std::string big(kReadBlockSize + 1000, 'x');
+    write_bytes(dir.file("f"), text + straddle + "\n" + big + "\nend");
     ASSERT_EQ(open_for_read(dir.file("f").c_str()), FileStatus::ok);
     size_t n = 0;
     ASSERT_EQ(read_line(&n), FileStatus::ok);
@@ -84,15 +94,114 @@ TEST(ReadLine, LinesAcrossReadBlocksAndBufferGrowth) {
     ASSERT_EQ(read_line(&n), FileStatus::ok);
     EXPECT_EQ(std::string(line_text(), n), "z");
     EXPECT_EQ(ed->files.line_size, 128u);
+    for (const std::string& pad : pads) {
+        ASSERT_EQ(read_line(&n), FileStatus::ok);
+        EXPECT_TRUE(std::string(line_text(), n) == pad);
+    }
     ASSERT_EQ(read_line(&n), FileStatus::ok);
-    EXPECT_EQ(std::string(line_text(), n), big);
-    ASSERT_EQ(read_line(&n), FileStatus::ok);
-    EXPECT_EQ(std::string(line_text(), n), straddle);
+    EXPECT_TRUE(std::string(line_text(), n) == straddle);
+    std::string got;
+    for (size_t piece = 0; piece < 3; ++piece) {
+        ASSERT_EQ(read_line(&n), FileStatus::ok);
+        EXPECT_EQ(n, piece < 2 ? static_cast<size_t>(kMaxLineLength) : big.size() - 2 * kMaxLineLength);
+        EXPECT_EQ(line_continues(), piece < 2);
+        got.append(line_text(), n);
+    }
+    EXPECT_TRUE(got == big);
     ASSERT_EQ(read_line(&n), FileStatus::ok);
     EXPECT_EQ(std::string(line_text(), n), "end");
+    EXPECT_FALSE(line_continues());
     EXPECT_EQ(read_line(&n), FileStatus::end_of_file);
     EXPECT_EQ(read_line(&n), FileStatus::end_of_file);
     EXPECT_EQ(close_file(), FileStatus::ok);
+}
+
+// Lines around a Line's limit: cut into pieces of the limit exactly where
+// the whole line, its trailing CRs gone, would be cut, whatever CRs come
+// at the cut.
+TEST(ReadLine, LongLinesComeInPiecesOfTheLimit) {
+    const std::string full(kMaxLineLength, 'a');
+    const std::string short_by_one(kMaxLineLength - 1, 'a');
+    const std::string crs(kMaxLineLength + 3, '\r');
+    struct Piece {
+        std::string text;
+        bool continues;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::vector<Piece> pieces;
+    } cases[] = {
+        {"limit_then_crs_and_newline_is_one_piece", full + "\r\r\nz\n", {{full, false}, {"z", false}}},
+        {"limit_then_crs_at_the_end_is_one_piece", full + "\r\r\r", {{full, false}}},
+        {"crs_after_a_full_piece_start_the_next", full + "\r\rx\n", {{full, true}, {"\r\rx", false}}},
+        {"a_cr_run_across_the_cut", short_by_one + "\r\rx\n", {{short_by_one + "\r", true}, {"\rx", false}}},
+        {"twice_the_limit", full + full + "\n", {{full, true}, {full, false}}},
+        {"more_crs_than_a_piece_holds", full + crs + "y\r\n",
+         {{full, true}, {std::string(kMaxLineLength, '\r'), true}, {"\r\r\ry", false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEditor t;
+        TempDir dir;
+        write_bytes(dir.file("f"), c.bytes);
+        ASSERT_EQ(open_for_read(dir.file("f").c_str()), FileStatus::ok);
+        size_t n = 0;
+        for (const Piece& want : c.pieces) {
+            ASSERT_EQ(read_line(&n), FileStatus::ok);
+            EXPECT_TRUE(std::string(line_text(), n) == want.text) << n << " bytes, " << want.text.size() << " expected";
+            EXPECT_EQ(line_continues(), want.continues);
+        }
+        EXPECT_EQ(read_line(&n), FileStatus::end_of_file);
+        EXPECT_EQ(close_file(), FileStatus::ok);
+    }
+}
+
+// A source with no line end (a huge file of NULs, a device that never
+// stops) is held a piece at a time: the line buffer never grows past one
+// Line's limit, and the heap does not grow with the bytes read.
+TEST(ReadLine, ASourceWithoutLineEndsIsHeldOnePieceAtATime) {
+    constexpr off_t kSize = 100 << 20;
+    const struct {
+        const char* name;
+        bool device;  // the zero device (1:5), else a sparse file of kSize
+    } cases[] = {
+        {"sparse_file", false},
+        {"zero_device", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestEditor t;
+        TempDir dir;
+        std::string path = dir.file("zeros");
+        if (c.device) {
+            // The last case: skipping it skips nothing else.
+            if (::mknod(path.c_str(), S_IFCHR | 0644, makedev(1, 5)) != 0) GTEST_SKIP() << "mknod not permitted";
+        } else {
+            write_bytes(path, "");
+            ASSERT_EQ(::truncate(path.c_str(), kSize), 0);
+        }
+        ASSERT_EQ(open_for_read(path.c_str()), FileStatus::ok);
+        long heap_before = heap_in_use();
+        off_t total = 0;
+        size_t n = 0;
+        const char* text = nullptr;
+        // The device never ends: it is read for as long as the file is.
+        while (total < kSize && read_line_view(&text, &n) == FileStatus::ok) {
+            total += static_cast<off_t>(n);
+            ASSERT_LE(n, static_cast<size_t>(kMaxLineLength));
+            ASSERT_LE(ed->files.line_size, static_cast<size_t>(kMaxLineLength) + 1);
+            ASSERT_EQ(line_continues(), total < kSize || c.device);
+            if (heap_before >= 0) {
+                ASSERT_LT(heap_in_use() - heap_before, 1L << 20);
+            }
+        }
+        EXPECT_GE(total, kSize);
+        if (!c.device) {
+            EXPECT_EQ(total, kSize);
+        }
+        EXPECT_EQ(close_file(), FileStatus::ok);
+    }
 }
 
 TEST(ReadLine, NoMemoryForTheLineBuffer) {
