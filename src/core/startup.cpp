@@ -111,7 +111,6 @@ int init_editor(const char* first_buffer_name) {
     WindowState& ws = ed->windows;
     ws.current_window = sp->first_window;
     sp->current_window = sp->first_window;
-    ws.window_list = sp->first_window;
     return TRUE;
 }
 
@@ -247,6 +246,5 @@ void free_editor_records() {
     close_file_quietly();
     line_block_free_all();
     ed->windows.current_window = nullptr;
-    ed->windows.window_list = nullptr;
     ed->windows.saved_window = nullptr;
 }

@@ -420,7 +420,7 @@ int update(bool force) {
     if (d.vscreen == nullptr) return TRUE;  // no screens to draw on
     if (!force && (typeahead() != 0 || ed->core.macro.mode == MacroMode::playing)) return TRUE;
 
-    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) {
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next) {
         if (wp->flags == 0) continue;
         reframe(wp);
         uint8_t others = wp->flags & static_cast<uint8_t>(~Hint::mode);
@@ -474,7 +474,7 @@ int update(bool force) {
     highlight_region(wp);
 
     // Rows left shifted from an earlier update go back to normal.
-    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) {
+    for (Window* w = first_window(); w != nullptr; w = w->next) {
         Line* lp = w->top_line;
         Line* header = w->buffer->header_line;
         int r = text_rows(w);
@@ -495,10 +495,10 @@ int update(bool force) {
             d.screen_garbled = false;
         } else {
             clear_terminal();
-            for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->scrolled_rows = 0;
+            for (Window* w = first_window(); w != nullptr; w = w->next) w->scrolled_rows = 0;
         }
     }
-    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) scroll_window_rows(w);
+    for (Window* w = first_window(); w != nullptr; w = w->next) scroll_window_rows(w);
 
     write_changed_rows(force);
     move_cursor(d.point_row, d.point_col - d.extended_shift);
@@ -553,7 +553,7 @@ void end_popup() {
     DisplayState& d = disp();
     d.popup_list = nullptr;
     d.popup_page = d.popup_next = nullptr;
-    for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) w->flags |= Hint::mode | Hint::hard;
+    for (Window* w = first_window(); w != nullptr; w = w->next) w->flags |= Hint::mode | Hint::hard;
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "text/line.h"
 #include "text/line_block.h"
 #include "window/screen.h"
+#include "window/screen_select.h"
 #include "window/window.h"
 
 namespace {
@@ -101,27 +102,6 @@ bool write_summary(const ReadResult& r, const char* verb) {
 
 bool refused_when_restricted() { return ed->core.restricted; }
 
-// Makes sp the current screen, keeping the one left behind as it was.
-// Switching screens is the screen commands' work; this is the little of it
-// a new file's own screen needs.
-void make_screen_current(Screen* sp) {
-    WindowState& ws = ed->windows;
-    Screen* cur = ws.screen_list;
-    if (sp == cur) return;
-    cur->first_window = ws.window_list;
-    cur->current_window = ws.current_window;
-    Screen** link = &ws.screen_list;
-    while (*link != sp) link = &(*link)->next;
-    *link = sp->next;
-    sp->next = ws.screen_list;
-    ws.screen_list = sp;
-    ws.window_list = sp->first_window;
-    ws.current_window = sp->current_window;
-    ed->text.current_buffer = ws.current_window->buffer;
-    ed->display.screen_garbled = true;
-    mark_windows_redraw();
-}
-
 // The reply of a file-name prompt, copied; false when aborted or empty.
 bool ask_file_name(const char* prompt, char* dest) {
     const char* name = prompt_file_name(prompt);
@@ -176,7 +156,7 @@ int readin(const char* file_name) {
     file_key_open();
 
     Line* first = bp->header_line->next;
-    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) {
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next) {
         if (wp->buffer != bp) continue;
         wp->top_line = first;
         wp->pos.reset(first);
@@ -267,7 +247,7 @@ int getfile(const char* file_name) {
     if (ed->files.newscreen) {
         Screen* sp = find_screen_by_name(bname);
         if (sp == nullptr) sp = create_screen(bname, bp);
-        if (sp != nullptr) make_screen_current(sp);
+        if (sp != nullptr) select_screen(sp, false);
     }
     switch_buffer(bp);
     return readin(fname);

@@ -10,9 +10,7 @@
 
 Screen* first_screen() { return ed->windows.screen_list; }
 
-Window* screen_windows(Screen* sp) {
-    return sp == ed->windows.screen_list ? ed->windows.window_list : sp->first_window;
-}
+Window* screen_windows(Screen* sp) { return sp->first_window; }
 
 Screen* create_screen(const char* name, Buffer* bp) {
     void* mem = allocate(sizeof(Screen));
@@ -74,11 +72,10 @@ void free_screen(Screen* sp) {
 
 void free_all_screens() {
     WindowState& ws = ed->windows;
-    if (ws.screen_list != nullptr) ws.screen_list->first_window = ws.window_list;
     while (ws.screen_list != nullptr) {
         Screen* sp = ws.screen_list;
         ws.screen_list = sp->next;
         free_screen(sp);
     }
-    ws.window_list = ws.current_window = nullptr;
+    ws.current_window = nullptr;
 }

@@ -31,7 +31,6 @@ int select_screen(Screen* sp, bool announce) {
 
     show_as_inactive();
     Terminal& t = term();
-    head->first_window = ws.window_list;
     head->current_window = ws.current_window;
     head->row_origin = t.row_origin;
     head->col_origin = t.col_origin;
@@ -41,7 +40,6 @@ int select_screen(Screen* sp, bool announce) {
     unlink_screen(sp);
     sp->next = head;
     ws.screen_list = sp;
-    ws.window_list = sp->first_window;
     ws.current_window = sp->current_window;
     ed->text.current_buffer = ws.current_window->buffer;
 

@@ -7,7 +7,10 @@
 #include "term/memory.h"
 #include "text/line.h"
 
-Window* first_window() { return ed->windows.window_list; }
+Window* first_window() {
+    const Screen* sp = ed->windows.screen_list;
+    return sp != nullptr ? sp->first_window : nullptr;
+}
 
 void select_window(Window* wp) {
     ed->windows.current_window = wp;
@@ -37,12 +40,11 @@ int point_row_in_window() {
 
 void unlink_window(Window* wp) {
     WindowState& ws = ed->windows;
-    Window** link = &ws.window_list;
+    Window** link = &ws.screen_list->first_window;
     while (*link != nullptr && *link != wp) link = &(*link)->next;
     if (*link == nullptr) return;
     *link = wp->next;
     wp->next = nullptr;
-    if (ws.screen_list != nullptr) ws.screen_list->first_window = ws.window_list;
 }
 
 void free_window(Window* wp) {
@@ -53,11 +55,11 @@ void free_window(Window* wp) {
 }
 
 void mark_mode_lines() {
-    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) wp->flags |= Hint::mode;
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next) wp->flags |= Hint::mode;
 }
 
 void mark_windows_redraw() {
-    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next) wp->flags |= Hint::mode | Hint::hard;
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next) wp->flags |= Hint::mode | Hint::hard;
 }
 
 void window_attach_buffer(Window* wp, Buffer* bp) {
@@ -92,14 +94,13 @@ void move_top_lines(const Line* from, Line* to) {
 int delete_other_windows(bool, int) {
     WindowState& ws = ed->windows;
     Window* keep = ws.current_window;
-    for (Window* wp = ws.window_list; wp != nullptr;) {
+    for (Window* wp = first_window(); wp != nullptr;) {
         Window* next = wp->next;
         if (wp != keep) free_window(wp);
         wp = next;
     }
     keep->next = nullptr;
-    ws.window_list = keep;
-    if (ws.screen_list != nullptr) ws.screen_list->first_window = keep;
+    ws.screen_list->first_window = keep;
 
     // Keep the text where it was on the terminal.
     Line* header = keep->buffer->header_line;
@@ -149,11 +150,10 @@ int split_current_window(bool f, int n) {
         np->rows = static_cast<int16_t>(lower);
         if (d == upper) advance(1);
     } else {
-        Window** link = &ws.window_list;
+        Window** link = &ws.screen_list->first_window;
         while (*link != wp) link = &(*link)->next;
         *link = np;
         np->next = wp;
-        if (ws.screen_list != nullptr) ws.screen_list->first_window = ws.window_list;
         np->top_row = wp->top_row;
         np->rows = static_cast<int16_t>(upper);
         wp->top_row = static_cast<int16_t>(wp->top_row + upper + 1);

@@ -1,5 +1,6 @@
-// The state of windows and screens: the current window, the current
-// screen's window list and the screen list.
+// The state of windows and screens: the current window and the screen
+// list. The current screen's window list is its own (first_window): it has
+// no other owner.
 #pragma once
 
 struct Window;
@@ -7,7 +8,6 @@ struct Screen;
 
 struct WindowState {
     Window* current_window = nullptr;
-    Window* window_list = nullptr;  // the current screen's windows
     Screen* screen_list = nullptr;  // head is the current screen
     Window* saved_window = nullptr;
     bool modeflag = true;  // $modeflag

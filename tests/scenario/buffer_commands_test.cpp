@@ -79,7 +79,7 @@ TEST(ListBuffers, WithoutPopUpsTheListGetsAWindowOfItsOwn) {
     ed->display.popflag = false;
     t.set_text("abc|\n");
     t.type("^X^B");
-    Window* top = ed->windows.window_list;
+    Window* top = first_window();
     ASSERT_NE(top->next, nullptr);
     Window* lower = top->next;
     EXPECT_EQ(lower->next, nullptr);
@@ -93,7 +93,7 @@ TEST(ListBuffers, WithoutPopUpsTheListGetsAWindowOfItsOwn) {
     EXPECT_EQ(screen_row(t, lower->top_row), "ACTN   Modes        Size Buffer          File");
     // Asked again, the list is refilled in the same window.
     t.type("^X^B");
-    EXPECT_EQ(ed->windows.window_list->next, lower);
+    EXPECT_EQ(first_window()->next, lower);
     EXPECT_EQ(lower->next, nullptr);
 }
 
@@ -102,13 +102,13 @@ TEST(ListBuffers, WindowPathTakesTheFirstWindowThatIsNotCurrent) {
     ed->display.popflag = false;
     Buffer* notes = make_buffer("notes", {"hello"});
     split_current_window(false, 1);
-    Window* top = ed->windows.window_list;
+    Window* top = first_window();
     Window* lower = top->next;
     ed->windows.current_window = lower;
     t.type("^X b notes RET ^X^B");
     EXPECT_EQ(top->buffer, ed->text.buffers_list);
     EXPECT_EQ(lower->buffer, notes);
-    EXPECT_EQ(ed->windows.window_list->next->next, nullptr);
+    EXPECT_EQ(first_window()->next->next, nullptr);
     // main lost its only window and kept its point in the buffer.
     EXPECT_EQ(find_buffer("main", false, 0)->window_count, 0);
 }

@@ -109,7 +109,7 @@ TEST(Completion, WithoutPopUpsTheListTakesAnotherWindow) {
     ed->display.popflag = false;
     t.type("M-K sav ^I f ^I ^T");
     EXPECT_STREQ(binding_name(find_binding(kCtrlT)), "save-file");
-    Window* top = ed->windows.window_list;
+    Window* top = first_window();
     ASSERT_NE(top->next, nullptr);
     EXPECT_EQ(curwp(), top);
     Buffer* list = find_buffer("[Completion list]", false, 0);

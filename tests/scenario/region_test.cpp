@@ -272,7 +272,7 @@ TEST(Narrowing, EveryWindowOnTheBufferMovesIntoTheNarrowedPart) {
     t.set_text("one\nt|wo\nthree\nfour\n");
     t.type("^X2");
     Window* current = curwp();
-    Window* other = current == ed->windows.window_list ? current->next : ed->windows.window_list;
+    Window* other = current == first_window() ? current->next : first_window();
     ASSERT_NE(other, nullptr);
     ASSERT_EQ(other->buffer, curbp());
     other->pos.mark_line[5] = nth_line(1);

@@ -7,6 +7,7 @@
 #include "core/editor.h"
 #include "display/update.h"
 #include "test_editor.h"
+#include "file/file_commands.h"
 #include "text/buffer.h"
 #include "text/buffer_commands.h"
 #include "text/line.h"
@@ -131,6 +132,24 @@ TEST(Screens, EveryScreenTakesANewTerminalSize) {
     EXPECT_EQ(curwp(), first_window());
     update(true);
     EXPECT_EQ(t.terminal().cell(10, 0).reverse, true) << "the mode line above the message line";
+}
+
+// With $newscreen a visited file gets a screen of its own, named after its
+// buffer, and the screen left keeps its windows.
+TEST(Screens, NewScreenForEachFileVisited) {
+    TestEditor t;
+    ed->files.newscreen = true;
+    t.set_text("ma|in text\n");
+    const std::string missing = "/nonexistent-dir-for-pondwright-tests/notes.txt";
+    t.push_keys(missing + " RET");
+    find_file(false, 1);
+    EXPECT_EQ(stack(), "notes.txt MAIN");
+    EXPECT_STREQ(curbp()->name, "notes.txt");
+    EXPECT_EQ(curwp()->buffer, curbp());
+    EXPECT_EQ(first_window()->next, nullptr);
+    answer(t, find_screen, "MAIN");
+    EXPECT_STREQ(curbp()->name, "main");
+    EXPECT_EQ(curwp()->pos.dot_offset, 2);
 }
 
 TEST(Screens, RenameScreen) {

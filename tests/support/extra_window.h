@@ -18,7 +18,7 @@ public:
         bp->window_count++;
     }
     ~ExtraWindow() {
-        for (Window* w = ed->windows.window_list; w != nullptr; w = w->next) {
+        for (Window* w = first_window(); w != nullptr; w = w->next) {
             if (w->next == wp_) {
                 w->next = wp_->next;
                 break;

@@ -154,7 +154,7 @@ TEST(Display, OtherWindowsModeLineFill) {
     t.set_text("|x\n");
     ASSERT_EQ(split_current_window(false, 1), TRUE);
     update(false);
-    Window* upper = ed->windows.window_list;
+    Window* upper = first_window();
     Window* lower = upper->next;
     std::string current = t.terminal().row_text(upper->top_row + upper->rows);
     std::string other = t.terminal().row_text(lower->top_row + lower->rows);
@@ -385,7 +385,7 @@ TEST(Display, ResizedWindowsAreRedrawnNotScrolled) {
     TestEditor t;
     t.set_text("|" + numbered_lines(100));
     split_current_window(false, 1);
-    ed->windows.current_window = ed->windows.window_list->next;
+    ed->windows.current_window = first_window()->next;
     next_line(true, 40);
     update(false);
     t.terminal().reset_counts();
@@ -503,7 +503,7 @@ TEST(Display, TypingIntoAnEmptyBufferShowsInBothWindows) {
     update(false);
     t.type("x y z");
     update(false);
-    Window* upper = ed->windows.window_list;
+    Window* upper = first_window();
     Window* lower = upper->next;
     EXPECT_EQ(trimmed(t.terminal().row_text(upper->top_row)), "xyz");
     EXPECT_EQ(trimmed(t.terminal().row_text(lower->top_row)), "xyz");

@@ -34,7 +34,7 @@ struct WindowShape {
 
 std::vector<WindowShape> window_layout() {
     std::vector<WindowShape> out;
-    for (Window* wp = ed->windows.window_list; wp != nullptr; wp = wp->next)
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next)
         out.push_back({wp, wp->buffer, wp->top_line, wp->top_row, wp->rows});
     return out;
 }
