@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "core/editor.h"
 #include "display/message_line.h"
@@ -56,32 +57,64 @@ void draw_row(const Window* wp, int row, Line* lp, int shift) {
     v->flags |= RowFlag::changed;
 }
 
-// How many rows the text of a window moved up the screen (negative: down)
-// since it was last drawn, when that is less than the window's height and
-// the window still covers the same rows; 0 otherwise. drawn_top is only
-// compared, never followed, since that line may be gone.
-int top_line_shift(const Window* wp) {
+// How many lines the top line moved down the buffer since the window was
+// last drawn (negative: up), when the line drawn at the top is still within
+// `within` lines of it; nullopt otherwise. drawn_top is only compared, never
+// followed, since that line may be gone.
+std::optional<int> top_line_shift(const Window* wp, int within) {
     const Line* drawn_top = wp->drawn_top;
-    if (drawn_top == nullptr || drawn_top == wp->top_line) return 0;
-    if (wp->drawn_top_row != wp->top_row || wp->drawn_rows != text_rows(wp) || wp->drawn_buffer != wp->buffer)
-        return 0;
+    if (drawn_top == nullptr || wp->drawn_buffer != wp->buffer) return std::nullopt;
+    if (drawn_top == wp->top_line) return 0;
     Line* header = wp->buffer->header_line;
-    int r = text_rows(wp);
     Line* lp = wp->top_line;
-    for (int i = 1; i < r && lp->prev != header; ++i) {
+    for (int i = 1; i < within && lp->prev != header; ++i) {
         lp = lp->prev;
         if (lp == drawn_top) return i;
     }
     lp = wp->top_line;
-    for (int i = 1; i < r && lp != header; ++i) {
+    for (int i = 1; i < within && lp != header; ++i) {
         lp = lp->next;
         if (lp == drawn_top) return -i;
     }
-    return 0;
+    return std::nullopt;
+}
+
+// The rows the terminal can move for a window about to be drawn anew: its
+// text moved by whole rows since the last drawing, because the view moved
+// through the buffer, because the window itself moved (a window above it
+// deleted, grown or shrunk), or both. The rows that keep a line on the
+// screen move together; those around them are written afresh.
+RowMove row_move(const Window* wp) {
+    int r = text_rows(wp);
+    int old_r = wp->drawn_rows;
+    if (old_r <= 0) return {};
+    std::optional<int> shift = top_line_shift(wp, std::max(r, old_r));
+    if (!shift) return {};
+    int i = *shift;
+    // The line at new index t was at old index t + i; keep the t for which
+    // both are rows of the window.
+    int t0 = std::max(0, -i);
+    int t1 = std::min(r, old_r - i) - 1;
+    if (t1 < t0) return {};
+    int k = wp->drawn_top_row + i - wp->top_row;  // rows up the terminal; negative: down
+    if (k == 0) return {};
+    RowMove m;
+    m.rows_up = k;
+    if (k > 0) {
+        m.top = wp->top_row + t0;
+        m.bottom = wp->drawn_top_row + i + t1;
+    } else {
+        m.top = wp->drawn_top_row + i + t0;
+        m.bottom = wp->top_row + t1;
+    }
+    return m;
 }
 
 void draw_all_rows(Window* wp) {
-    wp->scrolled_rows += top_line_shift(wp);
+    // Drawn twice in one update (a later horizontal adjustment), the rows
+    // have not moved again; a second, different move is not combined.
+    RowMove m = row_move(wp);
+    if (m.rows_up != 0) wp->row_move = wp->row_move.rows_up == 0 ? m : RowMove{};
     wp->drawn_top = wp->top_line;
     wp->drawn_top_row = wp->top_row;
     wp->drawn_rows = static_cast<int16_t>(text_rows(wp));
@@ -221,21 +254,22 @@ void highlight_region(Window* wp) {
     wp->flags |= Hint::hard;
 }
 
-// Lets the terminal move a window's rows when its text moved by whole rows,
-// and shifts the physical image to match; update_row then writes only what
-// is new. The screen that results is the one a full rewrite would give.
+// Lets the terminal move the rows a window's text moved by, and shifts the
+// physical image to match; update_row then writes only what is new. The
+// screen that results is the one a full rewrite would give.
 void scroll_window_rows(Window* wp) {
-    int k = wp->scrolled_rows;
-    wp->scrolled_rows = 0;
-    int r = text_rows(wp);
+    RowMove m = wp->row_move;
+    wp->row_move = {};
+    int k = m.rows_up;
+    int top = m.top;
+    int bottom = m.bottom;
     TerminalState& ts = ed->terminal;
-    if (k == 0 || k >= r || -k >= r || ts.scroll_rows == nullptr) return;
+    int span = bottom - top + 1;
+    if (k == 0 || k >= span || -k >= span || ts.scroll_rows == nullptr) return;
     // Rows that scroll in take the terminal's colours; use the window's.
     int fg = wp->fg_color, bg = wp->bg_color;
     term().set_fg(fg);
     term().set_bg(bg);
-    int top = wp->top_row;
-    int bottom = wp->top_row + r - 1;
     if (!ts.scroll_rows(top, bottom, k)) return;
 
     DisplayState& d = disp();
@@ -495,7 +529,7 @@ int update(bool force) {
             d.screen_garbled = false;
         } else {
             clear_terminal();
-            for (Window* w = first_window(); w != nullptr; w = w->next) w->scrolled_rows = 0;
+            for (Window* w = first_window(); w != nullptr; w = w->next) w->row_move = {};
         }
     }
     for (Window* w = first_window(); w != nullptr; w = w->next) scroll_window_rows(w);

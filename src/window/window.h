@@ -17,6 +17,14 @@ constexpr uint8_t mode = 0x10;   // rebuild the mode line
 constexpr uint8_t color = 0x20;  // the window's colours changed
 }  // namespace Hint
 
+// Terminal rows top..bottom moved up by rows_up (negative: down); nothing
+// when rows_up is 0.
+struct RowMove {
+    int16_t top = 0;
+    int16_t bottom = 0;
+    int32_t rows_up = 0;
+};
+
 struct Window {
     Window* next;  // next window down the screen
     Buffer* buffer;
@@ -30,14 +38,14 @@ struct Window {
     uint8_t fg_color;
     uint8_t bg_color;
     // For the display only: what the rows showed when they were last drawn
-    // (top line, buffer, first row, row count), and how many rows the text
-    // has moved up since (negative: down), so the terminal can scroll them
-    // instead of having them rewritten.
+    // (top line, buffer, first row, row count), and the terminal rows that
+    // can be moved to show the text as it is now, so that they need not be
+    // rewritten.
     Line* drawn_top;
     Buffer* drawn_buffer;
     int16_t drawn_top_row;
     int16_t drawn_rows;
-    int32_t scrolled_rows;
+    RowMove row_move;
 };
 
 // The current screen's window list, top window first.

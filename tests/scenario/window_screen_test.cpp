@@ -85,4 +85,54 @@ INSTANTIATE_TEST_SUITE_P(
         ScreenCase{"resize_keeps_one_window", "^X 2 ^X 2 RESIZE=12x80", {{10, '='}}, {{0, "line 1 "}}}),
     [](const testing::TestParamInfo<ScreenCase>& i) { return std::string(i.param.name); });
 
+// A window whose text only moves on the terminal (the window above it
+// deleted, a border moved) has its rows moved by the terminal, not written
+// again: fewer bytes than on a terminal that cannot scroll, the same screen.
+struct MoveCase {
+    const char* name;
+    const char* setup;
+    const char* command;
+};
+
+std::ostream& operator<<(std::ostream& os, const MoveCase& c) { return os << c.name; }
+
+class MovedWindowText : public testing::TestWithParam<MoveCase> {};
+
+TEST_P(MovedWindowText, IsScrolledNotRewritten) {
+    const MoveCase& c = GetParam();
+    std::vector<std::string> screens[2];
+    long bytes[2] = {0, 0};
+    int scrolls = 0;
+    for (bool can_scroll : {true, false}) {
+        TestEditor t;
+        FakeTerminal& f = t.terminal();
+        f.set_can_scroll(can_scroll);
+        // Lines that share little, so that rewriting one costs its length.
+        std::string text = "|";
+        for (int i = 1; i <= 100; ++i) {
+            for (int j = 0; j < 40; ++j) text += static_cast<char>('a' + (i * 7 + j * j * 3 + i * j) % 26);
+            text += '\n';
+        }
+        t.set_text(text);
+        update(true);
+        t.type(c.setup);
+        update(false);
+        f.reset_counts();
+        t.type(c.command);
+        update(false);
+        bytes[can_scroll ? 0 : 1] = f.bytes();
+        if (can_scroll) scrolls = f.scrolls();
+        screens[can_scroll ? 0 : 1] = window_rows(f);
+    }
+    EXPECT_EQ(screens[0], screens[1]);
+    EXPECT_GT(scrolls, 0);
+    EXPECT_LT(bytes[0], bytes[1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, MovedWindowText,
+    testing::Values(MoveCase{"delete_the_upper_of_two", "^X 2 ^X O ^U 30 ^X ^N ^X O", "^X 0"},
+                    MoveCase{"delete_the_top_of_three", "^X 2 ^X 2 ^X O ^U 30 ^X ^N ^X O ^U 40 ^X ^N ^X O", "^X 0"}),
+    [](const testing::TestParamInfo<MoveCase>& i) { return std::string(i.param.name); });
+
 }  // namespace
