@@ -22,6 +22,7 @@
 #include "edit/motion.h"
 #include "edit/region.h"
 #include "edit/tabs.h"
+#include "edit/undo_commands.h"
 #include "file/cipher.h"
 #include "term/keymap_commands.h"
 #include "text/buffer.h"
@@ -95,7 +96,7 @@ constexpr CommandName kCommandNames[] = {
     {"delete-previous-character",   delete_previous_character},
     {"delete-previous-word",        pending<"delete-previous-word">, true},
     {"delete-screen",               delete_screen},
-    {"delete-undos",                pending<"delete-undos">, true},
+    {"delete-undos",                delete_undos},
     {"delete-window",               delete_window},
     {"describe-abbrevs",            pending<"describe-abbrevs">, true},
     {"describe-bindings",           pending<"describe-bindings">, true},
@@ -146,7 +147,7 @@ constexpr CommandName kCommandNames[] = {
     {"list-buffers",                list_buffers},
     {"list-keymappings",            list_keymappings},
     {"list-screens",                list_screens},
-    {"list-undos",                  pending<"list-undos">, true},
+    {"list-undos",                  list_undos},
     {"local",                       pending<"local">, true},
     {"macro-to-key",                macro_to_key},
     {"meta-prefix",                 meta_prefix},
@@ -213,7 +214,7 @@ constexpr CommandName kCommandNames[] = {
     {"trim-region",                 trim_region},
     {"unbind-key",                  unbind_key},
     {"undent-region",               undent_region},
-    {"undo",                        pending<"undo">, true},
+    {"undo",                        undo},
     {"universal-argument",          universal_argument},
     {"unmark-buffer",               unmark_buffer},
     {"update-screen",               update_screen},

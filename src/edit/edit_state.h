@@ -1,6 +1,7 @@
 // The editing commands' state: tabs, fill column and colours, the word
 // characters, the goal column and paragraph settings, and the undo switches.
 #pragma once
+#include <cstdint>
 
 struct WordChars {
     bool table_on = false;   // $wchars is set: the table decides
@@ -25,7 +26,16 @@ struct MotionState {
     int overlap = 2;                      // $overlap: lines kept when paging
 };
 
+struct Buffer;
+struct Line;
+
 struct UndoState {
     bool undoflag = true;   // $undoflag
     bool suppress = false;  // set while an entry is undone or a string inserted
+    // Where the text of the newest entry, an insertion, ends in its buffer:
+    // an insertion that begins there continues that entry. Moved with the
+    // text like a mark; no buffer when the newest entry is anything else.
+    Buffer* insert_buffer = nullptr;
+    Line* insert_end_line = nullptr;
+    int16_t insert_end_offset = 0;
 };

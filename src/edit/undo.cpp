@@ -1,13 +1,171 @@
 #include "edit/undo.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+#include <cstring>
+
 #include "core/editor.h"
 #include "term/memory.h"
 #include "text/buffer.h"
+#include "text/line.h"
+#include "window/window.h"
 
-// The undo recorder: the primitives and the binding runner already call it
-// at the right moments; recording entries comes with the undo commands.
-void record_undo(int, long, int) {}
-void record_undo_text(int, long, const char*) {}
+namespace {
+
+bool recording() { return ed->undo.undoflag && !ed->undo.suppress; }
+
+void forget_insertion() {
+    UndoState& u = ed->undo;
+    u.insert_buffer = nullptr;
+    u.insert_end_line = nullptr;
+    u.insert_end_offset = 0;
+}
+
+// With $dispundo the mode line shows the count, so it is drawn again
+// whenever the count changes.
+void count_changed(Buffer* bp) {
+    if (!ed->display.dispundo) return;
+    for_each_window([&](Window* wp) {
+        if (wp->buffer == bp) wp->flags |= Hint::mode;
+    });
+}
+
+// The newest entry is an insertion whose text ends at the point.
+bool continues_insertion(const Buffer* bp, const Window* wp) {
+    const UndoRecord* head = bp->undo_list;
+    const UndoState& u = ed->undo;
+    return head != nullptr && head->kind == UndoKind::INSC && u.insert_buffer == bp && u.insert_end_line != nullptr &&
+           u.insert_end_line == wp->pos.dot_line && u.insert_end_offset == wp->pos.dot_offset;
+}
+
+void record(int kind, long count, int character, const char* text) {
+    if (!recording()) return;
+    Window* wp = curwp();
+    if (wp == nullptr) return;
+    Buffer* bp = wp->buffer;
+    UndoRecord* head = bp->undo_list;
+    if (kind == UndoKind::CMND && head != nullptr && head->kind == UndoKind::CMND) return;
+    if (count < 0 || count > INT32_MAX) return;
+
+    if (kind == UndoKind::INSC && continues_insertion(bp, wp) && count <= INT32_MAX - head->count) {
+        head->count += static_cast<int32_t>(count);
+        ed->undo.insert_end_line = nullptr;  // until the insertion is done
+        return;
+    }
+    forget_insertion();
+    size_t size = offsetof(UndoRecord, data) + (kind == UndoKind::DSTR ? static_cast<size_t>(count) + 1 : 1);
+    auto* u = static_cast<UndoRecord*>(allocate(std::max(size, sizeof(UndoRecord))));
+    if (u == nullptr) return;  // the change goes ahead without an entry
+    long number = line_number(bp, wp->pos.dot_line);
+    u->kind = kind;
+    u->line_number = static_cast<int32_t>(std::min<long>(number, INT32_MAX));
+    u->offset = wp->pos.dot_offset;
+    u->count = static_cast<int32_t>(count);
+    if (kind == UndoKind::DSTR) {
+        if (count > 0) std::memcpy(u->data, text, static_cast<size_t>(count));
+        u->data[count] = '\0';
+    } else {
+        u->data[0] = static_cast<char>(character);
+    }
+    // The reclaimer may have trimmed this very list while the entry was
+    // being allocated: link it to the list as it is now.
+    u->next = bp->undo_list;
+    bp->undo_list = u;
+    bp->undo_count++;
+    if (kind == UndoKind::INSC) ed->undo.insert_buffer = bp;
+    count_changed(bp);
+}
+
+// The point to an entry's position: its line counted from the first, the
+// end of the buffer when there are fewer lines, and no further along the
+// line than its end.
+void move_point_to(const UndoRecord* u) {
+    Window* wp = curwp();
+    Line* header = curbp()->header_line;
+    Line* lp = header->next;
+    for (long i = 1; i < u->line_number && lp != header; ++i) lp = lp->next;
+    wp->pos.dot_line = lp;
+    int used = lp == header ? 0 : lp->used;
+    wp->pos.dot_offset = static_cast<int16_t>(std::clamp(u->offset, 0, used));
+    wp->flags |= Hint::move;
+}
+
+// A deleted text goes back byte for byte: it comes from within one line
+// (line breaks are entries of their own), so a byte 13 or NUL in it is
+// text, not a line break or its end.
+int insert_bytes(const char* text, long count) {
+    for (long i = 0; i < count; ++i) {
+        int s = linsert(1, static_cast<unsigned char>(text[i]));
+        if (s != TRUE) return s;
+    }
+    return TRUE;
+}
+
+int apply_inverse(const UndoRecord* u) {
+    int c = static_cast<unsigned char>(u->data[0]);
+    switch (u->kind) {
+    case UndoKind::CMND:
+    case UndoKind::CPOS:
+        return TRUE;
+    case UndoKind::DELC:
+        if (c != 13) return linsert(u->count, c);
+        if (u->count <= 0) return FALSE;
+        for (int i = 0; i < u->count; ++i) {
+            int s = line_split();
+            if (s != TRUE) return s;
+        }
+        return TRUE;
+    case UndoKind::INSC:
+    case UndoKind::ISTR:
+        return line_delete(u->count, false);
+    case UndoKind::DSTR:
+        return insert_bytes(u->data, u->count);
+    case UndoKind::REPC: {
+        int s = line_delete(1, false);
+        return s == TRUE ? linsert(u->count, c) : s;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+}  // namespace
+
+void record_undo(int kind, long count, int character) { record(kind, count, character, nullptr); }
+
+void record_undo_text(int kind, long count, const char* text) { record(kind, count, 0, text); }
+
+void undo_insertion_done() {
+    if (!recording()) return;
+    UndoState& u = ed->undo;
+    Buffer* bp = curbp();
+    if (u.insert_buffer != bp || bp->undo_list == nullptr || bp->undo_list->kind != UndoKind::INSC) return;
+    u.insert_end_line = curwp()->pos.dot_line;
+    u.insert_end_offset = curwp()->pos.dot_offset;
+}
+
+int undo_one() {
+    UndoState& us = ed->undo;
+    if (!us.undoflag) return FALSE;
+    Buffer* bp = curbp();
+    UndoRecord* u = bp->undo_list;
+    if (u == nullptr) return TRUE;
+    // Out of the list before anything is applied: the text it puts back
+    // may need memory, and the reclaimer frees the oldest entries.
+    bp->undo_list = u->next;
+    bp->undo_count--;
+    forget_insertion();
+    count_changed(bp);
+
+    bool saved = us.suppress;
+    us.suppress = true;
+    move_point_to(u);
+    int s = apply_inverse(u);
+    us.suppress = saved;
+    release(u);
+    return s;
+}
 
 void free_undos(Buffer* bp) {
     for (UndoRecord* u = bp->undo_list; u != nullptr;) {
@@ -15,17 +173,21 @@ void free_undos(Buffer* bp) {
         release(u);
         u = next;
     }
+    if (bp->undo_count != 0) count_changed(bp);
     bp->undo_list = nullptr;
     bp->undo_count = 0;
+    if (ed->undo.insert_buffer == bp) forget_insertion();
 }
 
 bool drop_oldest_undo(Buffer* bp) {
     UndoRecord** link = &bp->undo_list;
     if (*link == nullptr) return false;
     while ((*link)->next != nullptr) link = &(*link)->next;
+    if (*link == bp->undo_list && ed->undo.insert_buffer == bp) forget_insertion();
     release(*link);
     *link = nullptr;
     bp->undo_count--;
+    count_changed(bp);
     return true;
 }
 
@@ -39,4 +201,10 @@ bool reclaim_undo_record() {
         }
         return true;
     }
+}
+
+void set_undoflag(bool on) {
+    if (ed->undo.undoflag == on) return;
+    ed->undo.undoflag = on;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) free_undos(bp);
 }

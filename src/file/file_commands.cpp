@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <climits>
 #include <cstring>
 
 #include "core/bindings.h"
@@ -88,6 +89,26 @@ ReadResult read_lines(Line*& after) {
     }
     line_block_finish();
     return r;
+}
+
+// The lines first..end (not included), just linked in, as one inserted
+// string, so that undo takes them out again and the older entries, whose
+// line numbers count them, still apply. A text too long for an entry
+// leaves the older ones pointing at the wrong lines: they go.
+void record_inserted_lines(Line* first, Line* end) {
+    if (first == end) return;
+    long count = 0;
+    for (Line* lp = first; lp != end && count <= INT32_MAX; lp = lp->next) count += lp->used + 1L;
+    if (count > INT32_MAX) {
+        free_undos(curbp());
+        return;
+    }
+    Window* wp = curwp();
+    Positions saved = wp->pos;
+    wp->pos.dot_line = first;
+    wp->pos.dot_offset = 0;
+    record_undo(UndoKind::ISTR, count, 0);
+    wp->pos = saved;
 }
 
 // "[I/O ERROR, Read 3 lines]" and its kin; true when the text is not the
@@ -188,13 +209,12 @@ int ifile(const char* file_name) {
     }
 
     Line* held = wp->pos.dot_line;  // the line that held point stays below the new lines
-    Line* after = held->prev;
+    Line* before = held->prev;
+    Line* after = before;
     ReadResult r = read_lines(after);
     close_file();
     if (write_summary(r, "Inserted")) bp->flags |= BufferFlag::truncated;
-    // The lines below the new ones have other numbers now: older undo
-    // entries would point at the wrong lines.
-    free_undos(bp);
+    record_inserted_lines(before->next, held);
 
     wp->flags |= Hint::mode | Hint::hard;
     // The point and the marks on the line that held it go to its start.

@@ -218,7 +218,8 @@ int linsert(int n, int c) {
         if (too_long(n)) return FALSE;
         Line* np = line_alloc(grown_size(n));
         if (np == nullptr) return FALSE;
-        record_undo(UndoKind::INSC, n, c);
+        // The text starts a line of its own: its line break is inserted too.
+        record_undo(UndoKind::INSC, static_cast<long>(n) + 1, c);
         line_changed(Hint::edit);
         np->used = static_cast<int16_t>(n);
         std::memset(np->text(), c, static_cast<size_t>(n));
@@ -233,6 +234,7 @@ int linsert(int n, int c) {
                 if (w != wp && w->buffer == curbp() && w->top_line == lp) w->top_line = np;
             });
         }
+        undo_insertion_done();
         return TRUE;
     }
 
@@ -267,6 +269,7 @@ int linsert(int n, int c) {
         // in front of the new text.
         if (kind == PositionKind::current_point || offset > d) offset = static_cast<int16_t>(offset + n);
     });
+    undo_insertion_done();
     return TRUE;
 }
 
@@ -276,7 +279,11 @@ int line_insert_string(const char* text) {
     // Refused before anything is recorded: no undo entry for text that
     // never went in.
     if (in_view_mode()) return refuse_view();
-    record_undo(UndoKind::ISTR, static_cast<long>(std::strlen(text)), 0);
+    long length = static_cast<long>(std::strlen(text));
+    // At the end of the buffer the first character that is not a line
+    // break starts a line, whose line break comes with it.
+    bool adds_break = curwp()->pos.dot_line == curbp()->header_line && std::strspn(text, "\r") < static_cast<size_t>(length);
+    record_undo(UndoKind::ISTR, adds_break ? length + 1 : length, 0);
     bool saved = ed->undo.suppress;
     ed->undo.suppress = true;
     for (const char* p = text; *p != '\0'; ++p) {
@@ -341,6 +348,7 @@ int line_split() {
         else
             offset = static_cast<int16_t>(offset - d);
     });
+    undo_insertion_done();
     return TRUE;
 }
 

@@ -112,6 +112,8 @@ void for_each_position(Fn fn) {
             fn(line, offset, is_point ? PositionKind::point : PositionKind::mark);
         });
     }
+    // Where the newest insertion's text ends, for the undo list.
+    if (ed->undo.insert_end_line != nullptr) fn(ed->undo.insert_end_line, ed->undo.insert_end_offset, PositionKind::mark);
 }
 
 // Shows a freshly filled list buffer: as a pop-up while $popflag is TRUE,

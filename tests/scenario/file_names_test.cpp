@@ -10,11 +10,9 @@
 #include <vector>
 
 #include "command_line_args.h"
-#include "edit/undo.h"
 #include "file/file_commands.h"
 #include "scenario.h"
 #include "temp_dir.h"
-#include "term/memory.h"
 #include "text/buffer.h"
 #include "text/line.h"
 #include "window/window.h"
@@ -209,31 +207,6 @@ TEST(UnreadableFile, IsNotInsertedAsAMissingOne) {
             return 0;
         });
         EXPECT_EQ(status, 0) << c.name;
-    }
-}
-
-TEST(InsertFile, AnInsertionDropsTheOlderUndoEntries) {
-    const struct {
-        const char* name;
-        const char* file;
-        bool kept;
-    } cases[] = {
-        {"inserted", "ins", false},
-        {"missing_file_changes_nothing", "nothing", true},
-    };
-    for (const auto& c : cases) {
-        TempDir dir;
-        write_bytes(dir.file("ins"), "new\n");
-        TestEditor t;
-        t.set_text("a\nb|\n");
-        auto* u = static_cast<UndoRecord*>(allocate(sizeof(UndoRecord)));
-        ASSERT_NE(u, nullptr);
-        *u = UndoRecord{nullptr, UndoKind::INSC, 2, 1, 1, {'b'}};
-        curbp()->undo_list = u;
-        curbp()->undo_count = 1;
-        t.type("^X^I " + dir.file(c.file) + " RET");
-        EXPECT_EQ(curbp()->undo_list != nullptr, c.kept) << c.name;
-        EXPECT_EQ(curbp()->undo_count, c.kept ? 1 : 0) << c.name;
     }
 }
 

@@ -96,6 +96,9 @@ struct Outcome {
 // editor allocates: what is looked at is noted in plain values.
 Outcome read_failing(How how, const std::string& path, const std::vector<std::string>& file, long n, bool persist) {
     TestEditor t;
+    // No undo history: the reclaimer would give it back and the failure
+    // would never reach the reader.
+    ed->undo.undoflag = false;
     Outcome o;
     o.heap_before = heap_in_use();
     if (how == How::insert) t.set_text("top\n|bottom\n");
@@ -236,6 +239,7 @@ TEST(ReadOutOfMemory, SavingTheTruncatedBufferAsksFirst) {
         // buffer that took the insertion belongs to.
         std::string target = path;
         TestEditor t;
+        ed->undo.undoflag = false;
         if (c.how == How::insert) {
             target = dir.file("doc.txt");
             write_bytes(target, "top\nbottom\n");

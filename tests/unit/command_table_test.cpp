@@ -117,7 +117,6 @@ TEST(CommandTable, CommandsStillNotAvailable) {
         "delete-abbrev",
         "delete-next-word",
         "delete-previous-word",
-        "delete-undos",
         "describe-abbrevs",
         "describe-bindings",
         "describe-functions",
@@ -141,7 +140,6 @@ TEST(CommandTable, CommandsStillNotAvailable) {
         "insert-abbrevs",
         "kill-abbrevs",
         "kill-paragraph",
-        "list-undos",
         "local",
         "mouse-move",
         "mouse-move-down",
@@ -164,7 +162,6 @@ TEST(CommandTable, CommandsStillNotAvailable) {
         "source",
         "store-procedure",
         "tag-word",
-        "undo",
         "wrap-word",
     };
     std::vector<std::string> actual;
