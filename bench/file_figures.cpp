@@ -1,6 +1,6 @@
-// Figures for opening and saving a big file: a generated 1,000,000-line,
-// 60 MB file read into a buffer with its first screen shown, and written
-// back with the safe save; beside cat and wc -l on the same file. Each
+// Figures for a big file: a generated 1,000,000-line, 60 MB file read
+// into a buffer with its first screen shown, written back with the safe
+// save (beside cat and wc -l on the same file), and edited at its end. Each
 // measurement runs in a child of its own, so peak memory is its own.
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -97,6 +97,22 @@ void write_back(const std::string& path, double* v) {
     v[1] = static_cast<double>(peak_kib()) / 1024.0;
 }
 
+// Editing at the end of the file: each key a command of its own, typed
+// characters and a motion between them, so that every key is recorded for
+// undo at the last line. The figure is the time per key.
+void edit_at_end(const std::string& path, double* v) {
+    TestEditor t;
+    getfile(path.c_str());
+    t.type("M-> ^P");
+    constexpr int kRounds = 500;
+    std::string keys;
+    for (int i = 0; i < kRounds; ++i) keys += "x ^B ";
+    auto start = Clock::now();
+    t.type(keys);
+    v[0] = ms_since(start) * 1000.0 / (2 * kRounds);
+    v[1] = static_cast<double>(curbp()->undo_count);
+}
+
 double run_tool(const char* tool, const char* arg, const std::string& path) {
     auto start = Clock::now();
     pid_t pid = ::fork();
@@ -143,6 +159,10 @@ int main() {
     if (!in_child(write_back, path, w)) return 1;
     figure("write back (safe save, fsync)", w[0], "ms");
     figure("peak memory, writing", w[1], "MiB");
+
+    double e[2] = {0, 0};
+    if (!in_child(edit_at_end, path, e)) return 1;
+    figure("a key at the last line (typing, motion)", e[0], "us");
 
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);

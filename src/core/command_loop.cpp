@@ -207,6 +207,7 @@ int dispatch_key(KeyCode c, bool f, int n) {
     core.this_command_flags = 0;
     int status = TRUE;
     Window* wp = curwp();
+    TypedInsertion typed;
     if ((bp->modes & (Mode::over | Mode::rep)) && wp->pos.dot_offset < wp->pos.dot_line->used) {
         int hardtab = ed->edit.hardtab;
         while (n > 0 && wp->pos.dot_offset < wp->pos.dot_line->used && status == TRUE) {

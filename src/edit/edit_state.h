@@ -38,4 +38,6 @@ struct UndoState {
     Buffer* insert_buffer = nullptr;
     Line* insert_end_line = nullptr;
     int16_t insert_end_offset = 0;
+    bool insert_typed = false;  // that insertion is typed text
+    bool typing = false;        // a typed character or line break is going in
 };

@@ -104,10 +104,14 @@ int newline(bool, int n) {
     if (in_view_mode()) return refuse_view();
     if (n < 0) return FALSE;
     Buffer* bp = curbp();
-    if (n == 1 && (bp->modes & Mode::cmode) && curwp()->pos.dot_line != bp->header_line) return cinsert();
+    if (n == 1 && (bp->modes & Mode::cmode) && curwp()->pos.dot_line != bp->header_line) {
+        TypedInsertion typed;
+        return cinsert();
+    }
     if ((bp->modes & Mode::wrap) && ed->edit.fillcol > 0 && current_column(false) > ed->edit.fillcol &&
         (bp->modes & Mode::view) == 0)
         execute_hook(&ed->bindings.wraphook, false, 1);
+    TypedInsertion typed;
     for (int i = 0; i < n; ++i) {
         int s = line_split();
         if (s != TRUE) return s;

@@ -227,6 +227,10 @@ int narrow_to_region(bool, int) {
     }
 
     Line* header = bp->header_line;
+    lines_relinked();
+    // The undo entries number the lines from the first one shown: after
+    // the narrowing they would point at other lines.
+    free_undos(bp);
     if (first != header->next) {
         bp->narrow_above = header->next;
         bp->narrow_above->prev = nullptr;
@@ -270,6 +274,8 @@ int widen_from_region(bool, int) {
         return FALSE;
     }
     Line* header = bp->header_line;
+    lines_relinked();
+    free_undos(bp);
     if (bp->narrow_above != nullptr) {
         Line* last = chain_end(bp->narrow_above);
         last->next = header->next;

@@ -31,12 +31,18 @@ void count_changed(Buffer* bp) {
     });
 }
 
-// The newest entry is an insertion whose text ends at the point.
-bool continues_insertion(const Buffer* bp, const Window* wp) {
-    const UndoRecord* head = bp->undo_list;
+// The insertion a new one at the point continues, when its text ends at
+// the point: the newest entry, or, for typed text continuing typed text,
+// the one under the command boundary that changed nothing (every turn of
+// the command loop starts with one). So a run of typed characters and line
+// breaks is one entry.
+UndoRecord* continued_insertion(const Buffer* bp, const Window* wp) {
     const UndoState& u = ed->undo;
-    return head != nullptr && head->kind == UndoKind::INSC && u.insert_buffer == bp && u.insert_end_line != nullptr &&
-           u.insert_end_line == wp->pos.dot_line && u.insert_end_offset == wp->pos.dot_offset;
+    if (u.insert_buffer != bp || u.insert_end_line != wp->pos.dot_line || u.insert_end_offset != wp->pos.dot_offset)
+        return nullptr;
+    UndoRecord* head = bp->undo_list;
+    if (head != nullptr && head->kind == UndoKind::CMND && u.typing && u.insert_typed) head = head->next;
+    return head != nullptr && head->kind == UndoKind::INSC ? head : nullptr;
 }
 
 void record(int kind, long count, int character, const char* text) {
@@ -45,15 +51,31 @@ void record(int kind, long count, int character, const char* text) {
     if (wp == nullptr) return;
     Buffer* bp = wp->buffer;
     UndoRecord* head = bp->undo_list;
+    // A command that finds the point away from the end of the open
+    // insertion follows a move: typing after it starts a run of its own.
+    if (kind == UndoKind::CMND && (ed->undo.insert_buffer != bp || ed->undo.insert_end_line != wp->pos.dot_line ||
+                                   ed->undo.insert_end_offset != wp->pos.dot_offset))
+        forget_insertion();
     if (kind == UndoKind::CMND && head != nullptr && head->kind == UndoKind::CMND) return;
     if (count < 0 || count > INT32_MAX) return;
 
-    if (kind == UndoKind::INSC && continues_insertion(bp, wp) && count <= INT32_MAX - head->count) {
-        head->count += static_cast<int32_t>(count);
-        ed->undo.insert_end_line = nullptr;  // until the insertion is done
-        return;
+    if (kind == UndoKind::INSC) {
+        UndoRecord* run = continued_insertion(bp, wp);
+        if (run != nullptr && count <= INT32_MAX - run->count) {
+            if (run != head) {
+                bp->undo_list = run;
+                bp->undo_count--;
+                release(head);
+            }
+            run->count += static_cast<int32_t>(count);
+            ed->undo.insert_typed = ed->undo.insert_typed && ed->undo.typing;
+            ed->undo.insert_end_line = nullptr;  // until the insertion is done
+            count_changed(bp);
+            return;
+        }
     }
-    forget_insertion();
+    // A command boundary leaves a run of insertions open.
+    if (kind != UndoKind::CMND) forget_insertion();
     size_t size = offsetof(UndoRecord, data) + (kind == UndoKind::DSTR ? static_cast<size_t>(count) + 1 : 1);
     auto* u = static_cast<UndoRecord*>(allocate(std::max(size, sizeof(UndoRecord))));
     if (u == nullptr) return;  // the change goes ahead without an entry
@@ -73,7 +95,10 @@ void record(int kind, long count, int character, const char* text) {
     u->next = bp->undo_list;
     bp->undo_list = u;
     bp->undo_count++;
-    if (kind == UndoKind::INSC) ed->undo.insert_buffer = bp;
+    if (kind == UndoKind::INSC) {
+        ed->undo.insert_buffer = bp;
+        ed->undo.insert_typed = ed->undo.typing;
+    }
     count_changed(bp);
 }
 
@@ -144,6 +169,10 @@ void undo_insertion_done() {
     u.insert_end_line = curwp()->pos.dot_line;
     u.insert_end_offset = curwp()->pos.dot_offset;
 }
+
+TypedInsertion::TypedInsertion() : saved_(ed->undo.typing) { ed->undo.typing = true; }
+
+TypedInsertion::~TypedInsertion() { ed->undo.typing = saved_; }
 
 int undo_one() {
     UndoState& us = ed->undo;

@@ -35,6 +35,20 @@ void record_undo_text(int kind, long count, const char* text);
 // Called by an insertion primitive once its text is in: the point is where
 // the inserted text ends.
 void undo_insertion_done();
+// Marks the insertions made in its lifetime as typed: a run of typed text
+// (line breaks included) stays one entry across the command boundaries
+// between its keys, where a yank or any other insertion stays apart.
+class TypedInsertion {
+public:
+    TypedInsertion();
+    ~TypedInsertion();
+    TypedInsertion(const TypedInsertion&) = delete;
+    TypedInsertion& operator=(const TypedInsertion&) = delete;
+
+private:
+    bool saved_;
+};
+
 // Takes back the newest entry of the current buffer: the point goes to its
 // position and its inverse is applied. FALSE when $undoflag is off or the
 // inverse fails; TRUE for an empty list.

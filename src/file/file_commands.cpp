@@ -80,6 +80,7 @@ ReadResult read_lines(Line*& after) {
             break;
         }
         std::memcpy(lp->text(), text, length);
+        lines_relinked();
         lp->prev = after;
         lp->next = after->next;
         after->next->prev = lp;

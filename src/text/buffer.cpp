@@ -1,5 +1,6 @@
 #include "text/buffer.h"
 
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -25,6 +26,7 @@ void copy_name(char* dest, const char* src, size_t size) {
 }
 
 void release_text_lines(Buffer* bp) {
+    lines_relinked();
     Line* header = bp->header_line;
     for (Line* lp = header->next; lp != header;) {
         Line* next = lp->next;
@@ -37,6 +39,7 @@ void release_text_lines(Buffer* bp) {
 // The lines a narrowing set aside are part of the buffer's text: whatever
 // empties the buffer empties them too, and the buffer is no longer narrowed.
 void release_narrowed_lines(Buffer* bp) {
+    lines_relinked();
     for (Line* chain : {bp->narrow_above, bp->narrow_below}) {
         while (chain != nullptr) {
             Line* next = chain->next;
@@ -89,6 +92,7 @@ Buffer* find_buffer(const char* name, bool create, uint8_t flags) {
 
     bp->use_stamp = ts.use_counter;
     bp->active = 1;
+    lines_relinked();
     header->next = header->prev = header;
     bp->header_line = header;
     bp->pos.dot_line = header;
@@ -154,11 +158,53 @@ Buffer* least_recent_buffer() {
     return best;
 }
 
-long line_number(Buffer* bp, Line* lp) {
+namespace {
+
+long number_from_top(const Buffer* bp, const Line* lp) {
     long n = 1;
-    for (Line* p = bp->header_line->next; p != lp && p != bp->header_line; p = p->next) ++n;
+    for (const Line* p = bp->header_line->next; p != lp && p != bp->header_line; p = p->next) ++n;
     return n;
 }
+
+// Walks out from a line of known number both ways until lp is met. A line
+// that is not in the text is met nowhere; it gets the number of the end of
+// the buffer, as counting from the top gives it.
+long number_from(const Buffer* bp, const Line* known, long number, const Line* lp) {
+    const Line* header = bp->header_line;
+    const Line* down = known;
+    const Line* up = known;
+    long down_steps = 0, up_steps = 0;
+    for (;;) {
+        if (down == lp) return number + down_steps;
+        if (up == lp) return number - up_steps;
+        bool down_open = down != header;
+        bool up_open = up != header->next;
+        if (!down_open && !up_open) return number + down_steps;
+        if (down_open) {
+            down = down->next;
+            ++down_steps;
+        }
+        if (up_open) {
+            up = up->prev;
+            ++up_steps;
+        }
+    }
+}
+
+}  // namespace
+
+long line_number(Buffer* bp, Line* lp) {
+    TextState& ts = ed->text;
+    long n = ts.numbered_buffer == bp ? number_from(bp, ts.numbered_line, ts.numbered_number, lp)
+                                      : number_from_top(bp, lp);
+    assert(n == number_from_top(bp, lp) && "a change to the lines did not forget the remembered line number");
+    ts.numbered_buffer = bp;
+    ts.numbered_line = lp;
+    ts.numbered_number = n;
+    return n;
+}
+
+void lines_relinked() { ed->text.numbered_buffer = nullptr; }
 
 long buffer_size(Buffer* bp) {
     long size = 0;

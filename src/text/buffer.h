@@ -74,7 +74,13 @@ Buffer* least_recent_buffer();
 int fill_buffer_list(bool show_invisible);  // fills "[Buffers]"
 long buffer_size(Buffer* bp);  // characters, one per line break
 // 1 for the first line; the header line counts as the line after the last.
+// The number of lp in bp's text from 1 (the end of the buffer is the line
+// after the last). Counted from the line last looked up, in both
+// directions, so that lookups near each other are short.
 long line_number(Buffer* bp, Line* lp);
+// Whatever links lines into a buffer or takes them out (or puts one line
+// in another's place) calls this: remembered line numbers no longer hold.
+void lines_relinked();
 
 // Frees every buffer at editor shutdown, whatever its state.
 void free_all_buffers();

@@ -33,6 +33,7 @@ bool too_long(long length) {
 
 // Puts lp in old's place in the ring.
 void relink(Line* old, Line* lp) {
+    lines_relinked();
     lp->prev = old->prev;
     lp->next = old->next;
     old->prev->next = lp;
@@ -40,6 +41,7 @@ void relink(Line* old, Line* lp) {
 }
 
 void link_before(Line* at, Line* lp) {
+    lines_relinked();
     lp->next = at;
     lp->prev = at->prev;
     at->prev->next = lp;
@@ -47,6 +49,7 @@ void link_before(Line* at, Line* lp) {
 }
 
 void unlink(Line* lp) {
+    lines_relinked();
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
 }
@@ -394,6 +397,7 @@ int line_join() {
     record_undo(UndoKind::DELC, 1, 13);
     std::memcpy(l3->text(), l1->text(), static_cast<size_t>(l1_used));
     std::memcpy(l3->text() + l1_used, l2->text(), static_cast<size_t>(l2->used));
+    lines_relinked();
     l3->prev = l1->prev;
     l3->next = l2->next;
     l1->prev->next = l3;

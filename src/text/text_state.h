@@ -6,6 +6,8 @@
 
 struct Buffer;
 
+struct Line;
+
 struct TextState {
     Buffer* buffer_list = nullptr;  // sorted by name
     Buffer* current_buffer = nullptr;
@@ -14,6 +16,11 @@ struct TextState {
     Buffer* buffers_list = nullptr;  // "[Buffers]"
     Buffer* screens_list = nullptr;  // "[Screens]"
     Buffer* undos_list = nullptr;    // "[Undos]"
+    // The line whose number was last looked up, so that a lookup near it
+    // is short; forgotten whenever lines are linked into a buffer or out.
+    const Buffer* numbered_buffer = nullptr;
+    const Line* numbered_line = nullptr;
+    long numbered_number = 0;
 };
 
 constexpr int kKillSlots = 16;
