@@ -20,9 +20,11 @@
 #include "edit/editing.h"
 #include "edit/modes.h"
 #include "edit/motion.h"
+#include "edit/paragraphs.h"
 #include "edit/region.h"
 #include "edit/tabs.h"
 #include "edit/undo_commands.h"
+#include "edit/words.h"
 #include "file/cipher.h"
 #include "term/keymap_commands.h"
 #include "text/buffer.h"
@@ -68,9 +70,9 @@ constexpr CommandName kCommandNames[] = {
     {"buffer-position",             buffer_position},
     {"case-region-lower",           case_region_lower},
     {"case-region-upper",           case_region_upper},
-    {"case-word-capitalize",        pending<"case-word-capitalize">, true},
-    {"case-word-lower",             pending<"case-word-lower">, true},
-    {"case-word-upper",             pending<"case-word-upper">, true},
+    {"case-word-capitalize",        case_word_capitalize},
+    {"case-word-lower",             case_word_lower},
+    {"case-word-upper",             case_word_upper},
     {"change-file-name",            filename},
     {"change-screen-column",        change_screen_column},
     {"change-screen-row",           change_screen_row},
@@ -79,7 +81,7 @@ constexpr CommandName kCommandNames[] = {
     {"clear-and-redraw",            clear_and_redraw},
     {"clear-message-line",          clear_message_line},
     {"copy-region",                 copy_region},
-    {"count-words",                 pending<"count-words">, true},
+    {"count-words",                 count_words},
     {"ctlx-prefix",                 ctlx_prefix},
     {"cycle-ring",                  cycle_ring},
     {"cycle-screens",               cycle_screens},
@@ -91,10 +93,10 @@ constexpr CommandName kCommandNames[] = {
     {"delete-kill-ring",            delete_kill_ring},
     {"delete-mode",                 delete_mode},
     {"delete-next-character",       delete_next_character},
-    {"delete-next-word",            pending<"delete-next-word">, true},
+    {"delete-next-word",            delete_next_word},
     {"delete-other-windows",        delete_other_windows},
     {"delete-previous-character",   delete_previous_character},
-    {"delete-previous-word",        pending<"delete-previous-word">, true},
+    {"delete-previous-word",        delete_previous_word},
     {"delete-screen",               delete_screen},
     {"delete-undos",                delete_undos},
     {"delete-window",               delete_window},
@@ -108,7 +110,7 @@ constexpr CommandName kCommandNames[] = {
     {"end-macro",                   end_macro},
     {"end-of-file",                 end_of_file},
     {"end-of-line",                 end_of_line},
-    {"end-of-word",                 pending<"end-of-word">, true},
+    {"end-of-word",                 end_of_word},
     {"entab-region",                entab_region},
     {"exchange-point-and-mark",     exchange_point_and_mark},
     {"execute-buffer",              pending<"execute-buffer">, true},
@@ -119,7 +121,7 @@ constexpr CommandName kCommandNames[] = {
     {"execute-procedure",           pending<"execute-procedure">, true},
     {"execute-program",             pending<"execute-program">, true},
     {"exit-vodix",                  exit_vodix},
-    {"fill-paragraph",              pending<"fill-paragraph">, true},
+    {"fill-paragraph",              fill_paragraph},
     {"filter-buffer",               pending<"filter-buffer">, true},
     {"find-file",                   find_file},
     {"find-screen",                 find_screen},
@@ -141,7 +143,7 @@ constexpr CommandName kCommandNames[] = {
     {"insert-space",                insert_space},
     {"insert-string",               istring},
     {"kill-abbrevs",                pending<"kill-abbrevs">, true},
-    {"kill-paragraph",              pending<"kill-paragraph">, true},
+    {"kill-paragraph",              kill_paragraph},
     {"kill-region",                 kill_region},
     {"kill-to-end-of-line",         kill_to_end_of_line},
     {"list-buffers",                list_buffers},
@@ -168,7 +170,7 @@ constexpr CommandName kCommandNames[] = {
     {"next-page",                   next_page},
     {"next-paragraph",              next_paragraph},
     {"next-window",                 next_window},
-    {"next-word",                   pending<"next-word">, true},
+    {"next-word",                   next_word},
     {"nop",                         nop},
     {"open-line",                   open_line},
     {"overwrite-string",            ovstring},
@@ -178,7 +180,7 @@ constexpr CommandName kCommandNames[] = {
     {"previous-page",               previous_page},
     {"previous-paragraph",          previous_paragraph},
     {"previous-window",             previous_window},
-    {"previous-word",               pending<"previous-word">, true},
+    {"previous-word",               previous_word},
     {"print",                       writemsg},
     {"query-replace-string",        pending<"query-replace-string">, true},
     {"quick-exit",                  quick_exit},
@@ -220,7 +222,7 @@ constexpr CommandName kCommandNames[] = {
     {"update-screen",               update_screen},
     {"view-file",                   view_file},
     {"widen-from-region",           widen_from_region},
-    {"wrap-word",                   pending<"wrap-word">, true},
+    {"wrap-word",                   wrap_word},
     {"write-file",                  write_file},
     {"write-message",               writemsg},  // same command as print
     {"yank",                        yank},

@@ -206,6 +206,34 @@ long line_number(Buffer* bp, Line* lp) {
 
 void lines_relinked() { ed->text.numbered_buffer = nullptr; }
 
+// The header counts as the line after the last, so its number moves with
+// every line linked in or taken out anywhere.
+void line_replacing(const Line* old, const Line* lp) {
+    TextState& ts = ed->text;
+    if (ts.numbered_line == old) ts.numbered_line = lp;
+}
+
+void line_linking_before(const Line* at) {
+    TextState& ts = ed->text;
+    if (ts.numbered_buffer == nullptr) return;
+    if (ts.numbered_line == at || (ts.numbered_line == at->prev && ts.numbered_line == ts.numbered_buffer->header_line))
+        ++ts.numbered_number;
+    else if (ts.numbered_line != at->prev)
+        lines_relinked();
+}
+
+void line_unlinking(const Line* lp) {
+    TextState& ts = ed->text;
+    if (ts.numbered_buffer == nullptr) return;
+    if (ts.numbered_line == lp)
+        ts.numbered_line = lp->next;  // which takes lp's number
+    else if (ts.numbered_line == lp->next ||
+             (ts.numbered_line == lp->prev && ts.numbered_line == ts.numbered_buffer->header_line))
+        --ts.numbered_number;
+    else if (ts.numbered_line != lp->prev)
+        lines_relinked();
+}
+
 long buffer_size(Buffer* bp) {
     long size = 0;
     for (Line* lp = bp->header_line->next; lp != bp->header_line; lp = lp->next) size += lp->used + 1;

@@ -73,13 +73,17 @@ bool any_changed_buffer();
 Buffer* least_recent_buffer();
 int fill_buffer_list(bool show_invisible);  // fills "[Buffers]"
 long buffer_size(Buffer* bp);  // characters, one per line break
-// 1 for the first line; the header line counts as the line after the last.
 // The number of lp in bp's text from 1 (the end of the buffer is the line
 // after the last). Counted from the line last looked up, in both
 // directions, so that lookups near each other are short.
 long line_number(Buffer* bp, Line* lp);
-// Whatever links lines into a buffer or takes them out (or puts one line
-// in another's place) calls this: remembered line numbers no longer hold.
+// Whatever links lines into a buffer or takes them out calls one of these
+// first, so that the remembered line number still holds: one line about to
+// take another's place, a line about to go in before at, a line about to
+// come out, or (for anything else) a change that forgets it.
+void line_replacing(const Line* old, const Line* lp);
+void line_linking_before(const Line* at);
+void line_unlinking(const Line* lp);
 void lines_relinked();
 
 // Frees every buffer at editor shutdown, whatever its state.

@@ -33,7 +33,7 @@ bool too_long(long length) {
 
 // Puts lp in old's place in the ring.
 void relink(Line* old, Line* lp) {
-    lines_relinked();
+    line_replacing(old, lp);
     lp->prev = old->prev;
     lp->next = old->next;
     old->prev->next = lp;
@@ -41,7 +41,7 @@ void relink(Line* old, Line* lp) {
 }
 
 void link_before(Line* at, Line* lp) {
-    lines_relinked();
+    line_linking_before(at);
     lp->next = at;
     lp->prev = at->prev;
     at->prev->next = lp;
@@ -49,7 +49,7 @@ void link_before(Line* at, Line* lp) {
 }
 
 void unlink(Line* lp) {
-    lines_relinked();
+    line_unlinking(lp);
     lp->prev->next = lp->next;
     lp->next->prev = lp->prev;
 }
@@ -397,11 +397,8 @@ int line_join() {
     record_undo(UndoKind::DELC, 1, 13);
     std::memcpy(l3->text(), l1->text(), static_cast<size_t>(l1_used));
     std::memcpy(l3->text() + l1_used, l2->text(), static_cast<size_t>(l2->used));
-    lines_relinked();
-    l3->prev = l1->prev;
-    l3->next = l2->next;
-    l1->prev->next = l3;
-    l2->next->prev = l3;
+    unlink(l2);
+    relink(l1, l3);
     move_top_lines(l1, l3);
     move_top_lines(l2, l3);
     move_positions(l1, l3, 0);

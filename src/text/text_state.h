@@ -17,7 +17,8 @@ struct TextState {
     Buffer* screens_list = nullptr;  // "[Screens]"
     Buffer* undos_list = nullptr;    // "[Undos]"
     // The line whose number was last looked up, so that a lookup near it
-    // is short; forgotten whenever lines are linked into a buffer or out.
+    // is short; kept right when lines next to it are linked in or out,
+    // forgotten on any other change to a buffer's lines.
     const Buffer* numbered_buffer = nullptr;
     const Line* numbered_line = nullptr;
     long numbered_number = 0;

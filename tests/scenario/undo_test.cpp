@@ -201,6 +201,8 @@ std::vector<std::string> random_commands(std::mt19937& rng) {
         "^J",    "^F",     "^B",     "^N",     "^P",     "^A",        "^E",         "M-<",    "M->",
         "M-.",   "^W",     "M-W",    "^X^U",   "^X^L",   "^U 3 ^D",   "^U 2 ^K",    "^X^O",   "^X^T",
         "^U 4 ^H", "^U 3 ^T", "^X^X", "^U 2 RET", "^U 3 ^F", "^U 2 ^Y",
+        "SPC",   "M-F",    "M-B",    "M-U",    "M-L",    "M-C",       "M-D",        "M-^H",   "M-Q",
+        "M-^W",  "^U 2 M-D", "^U 2 M-^H", "^U 2 M-C", "^U 0 M-D", "^U 2 M-^W",
     };
     constexpr int kCommands = sizeof commands / sizeof commands[0];
     std::vector<std::string> out;
@@ -228,6 +230,9 @@ TEST(UndoRoundTrip, RandomEditsTakenBackGiveTheOriginal) {
         size_t at = std::uniform_int_distribution<size_t>(0, text.size())(rng);
         std::string marked = text.substr(0, at) + "|" + text.substr(at);
         t.set_text(marked);
+        // A short fill column, so that filling and wrapping break lines.
+        ed->edit.fillcol = 12;
+        if (seed % 2 == 1) curbp()->modes |= Mode::wrap;
         const std::string before = t.text_with_point();
         std::vector<std::string> commands = random_commands(rng);
         std::string keys;
