@@ -1,10 +1,109 @@
-// The state of searching: the terminator keys and the current pattern.
+// The state of searching: the terminator keys, the search pattern with its
+// skip tables and compiled forms, the last match and its groups, the
+// replacement text, and a running incremental search.
 #pragma once
 
+#include <cstdint>
+
 #include "core/status.h"
+
+struct Line;
+
+constexpr int kPatternMax = 127;  // characters of a search or replacement text
+constexpr int kGroupMax = 9;      // groups \( \) in one pattern
+
+// A skip table for a literal text: how far the scan may move on for each
+// byte that stands where a candidate's last character should be.
+struct SkipTable {
+    int32_t jump = 0;
+    int32_t last = 0;  // the text's length - 1
+    int32_t shift[256] = {};
+    char text[kPatternMax + 1] = {};
+};
+
+// Element kinds; the closure flags go in the high byte of `kind`.
+namespace Element {
+constexpr int16_t end = 0;
+constexpr int16_t skip_literal = 1;
+constexpr int16_t literal_run = 2;
+constexpr int16_t literal_char = 3;
+constexpr int16_t any = 4;
+constexpr int16_t char_class = 5;
+constexpr int16_t negated_class = 6;
+constexpr int16_t line_start = 7;
+constexpr int16_t line_end = 8;
+constexpr int16_t word_start = 9;
+constexpr int16_t word_end = 10;
+constexpr int16_t group_start = 11;
+constexpr int16_t group_end = 12;
+constexpr int16_t group_text = 13;   // replacements only
+constexpr int16_t match_text = 14;   // replacements only
+constexpr int16_t kind_mask = 0x00FF;
+constexpr int16_t zero_or_more = 0x0100;  // *
+constexpr int16_t one_or_more = 0x0200;   // +
+constexpr int16_t zero_or_one = 0x0400;   // ?
+constexpr int16_t closure_mask = 0x0700;
+}  // namespace Element
+
+struct PatternElement {
+    int16_t kind = Element::end;
+    union {
+        int c;                   // a literal character, a group number
+        char* text;              // a literal run (heap)
+        const uint8_t* bitmap;   // a class: 32 bytes, one bit per byte value
+        SkipTable* table;        // a skip literal
+    } value{};
+};
+
+// A matched text, or a group's: a heap copy (a line break as byte 13) and
+// its length, since the text may hold NUL bytes.
+struct MatchedText {
+    char* text = nullptr;
+    int length = 0;
+};
+
+struct GroupRecord {
+    Line* line = nullptr;  // where the group's text begins
+    int offset = 0;
+    int start_count = 0;
+    int end_count = 0;
+};
 
 struct SearchState {
     KeyCode sterm = 0x015B;   // $sterm
     KeyCode isterm = 0x015B;  // $isterm
-    char pattern[129] = {};   // $search
+    char pattern[kPatternMax + 2] = {};  // $search
+    char reversed[kPatternMax + 2] = {};
+    SkipTable* forward_table = nullptr;
+    SkipTable* backward_table = nullptr;
+    PatternElement plain_forward[2];   // the skip literal of forward_table, then the end
+    PatternElement plain_backward[2];
+    PatternElement* compiled_forward = nullptr;  // nullptr or ended by Element::end
+    PatternElement* compiled_backward = nullptr;
+    bool magic = false;  // the pattern uses metacharacters; a compiled pattern exists
+    int group_count = 0;
+    GroupRecord groups[kGroupMax + 1];
+    MatchedText group_texts[kGroupMax + 1];  // group 0 is the whole match ($match)
+    // The last match: where its text begins in the scan direction (the
+    // lower end after a backward search) and its length in characters.
+    Line* match_line = nullptr;
+    int match_offset = 0;
+    int match_length = 0;
+
+    // Replacement.
+    char replacement[kPatternMax + 2] = {};  // $replace
+    PatternElement* compiled_replacement = nullptr;
+    bool replacement_magic = false;
+    MatchedText saved_old_text;  // query-replace's undo answer
+    // While a replace command runs: where it started, and just after its
+    // last replacement; edits repair them as they do marks (nullptr: none).
+    Line* replace_start_line = nullptr;
+    int16_t replace_start_offset = 0;
+    Line* replace_last_line = nullptr;
+    int16_t replace_last_offset = 0;
+
+    // Incremental search: a key given back to the command loop through the
+    // terminal's get_key slot (-1 for none), and the operation it stands in for.
+    int isearch_pushed_key = -1;
+    int (*real_get_key)() = nullptr;
 };

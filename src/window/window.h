@@ -114,6 +114,10 @@ void for_each_position(Fn fn) {
     }
     // Where the newest insertion's text ends, for the undo list.
     if (ed->undo.insert_end_line != nullptr) fn(ed->undo.insert_end_line, ed->undo.insert_end_offset, PositionKind::mark);
+    // Where a running replace command started and made its last replacement.
+    SearchState& search = ed->search;
+    if (search.replace_start_line != nullptr) fn(search.replace_start_line, search.replace_start_offset, PositionKind::mark);
+    if (search.replace_last_line != nullptr) fn(search.replace_last_line, search.replace_last_offset, PositionKind::mark);
 }
 
 // Shows a freshly filled list buffer: as a pop-up while $popflag is TRUE,

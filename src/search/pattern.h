@@ -1,0 +1,41 @@
+// Finding the search pattern in the current buffer: plain text by a skip
+// scan, or in MAGIC mode a compiled pattern matched by backtracking, with
+// groups. The text is read with a byte 13 at every line end.
+#pragma once
+
+#include "search/search_state.h"
+
+struct Line;
+
+enum class Direction { forward, backward };
+
+// After the pattern text changed: the reversed text and both skip tables.
+void build_skip_tables();
+// Compiles the pattern text into the forward and backward compiled
+// patterns; FALSE (after the message) on a malformed pattern.
+int compile_pattern();
+// Frees the compiled patterns, the group texts and the match text; clears
+// the magic flag and the group count.
+void clear_pattern();
+
+// The pattern a search of the current buffer uses in this direction: the
+// compiled one when the buffer is in MAGIC mode and the pattern is magic
+// (compiled first when need be; nullptr when that compile fails), else the
+// plain one.
+const PatternElement* search_pattern(Direction d);
+const PatternElement* plain_pattern(Direction d);
+
+// Looks for the count-th match (0 and 1: the first) from the point; after
+// puts the point at the match's higher end, else at its lower end. TRUE,
+// FALSE, or ABORT when the match text could not be copied.
+int scan_for_match(const PatternElement* pattern, Direction d, bool after, int count);
+
+// Reads the character at (*lp, *offset) in direction d and moves past it:
+// 13 for a line end; -1 (and no move) where the text ends in that direction.
+int step_char(Line** lp, int* offset, Direction d);
+// Compares two characters in the current buffer's case mode.
+bool chars_equal(int a, int b);
+
+// The text of group n (0: the whole match) of the last match; an empty
+// text when the group has none.
+const MatchedText& group_text(int n);
