@@ -9,6 +9,8 @@
 #include "edit/edit_state.h"
 #include "file/file_state.h"
 #include "input/input_state.h"
+#include "macro/command_line_state.h"
+#include "macro/variable_state.h"
 #include "search/search_state.h"
 #include "term/terminal_state.h"
 #include "text/text_state.h"
@@ -34,6 +36,8 @@ struct Editor {
     FileState files;            // the file layer, the cipher
     LineBlockState line_blocks; // blocks that read lines are carved from
     DirectoryScan directory;    // the directory scan in progress
+    VariableState variables;    // user variables and their frames
+    CommandLineState command_line;  // the command line being executed
 };
 
 extern Editor* ed;
