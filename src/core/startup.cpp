@@ -20,6 +20,7 @@
 #include "file/file_layer.h"
 #include "file/file_names.h"
 #include "macro/variables.h"
+#include "search/pattern.h"
 #include "text/buffer.h"
 #include "text/buffer_commands.h"
 #include "text/case_table.h"
@@ -153,6 +154,7 @@ void dcline(int argc, char** argv) {
                     char* pattern = ed->search.pattern;
                     std::strncpy(pattern, value, kSearchTextMax);
                     pattern[kSearchTextMax] = '\0';
+                    build_skip_tables();
                     o.search = true;
                     break;
                 }

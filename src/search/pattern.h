@@ -26,8 +26,14 @@ const PatternElement* search_pattern(Direction d);
 const PatternElement* plain_pattern(Direction d);
 
 // Looks for the count-th match (0 and 1: the first) from the point; after
-// puts the point at the match's higher end, else at its lower end. TRUE,
-// FALSE, or ABORT when the match text could not be copied.
+// puts the point at the match's higher end, else at its lower end. A
+// forward match may begin at the point, a backward one end there; the text
+// runs from the start of the first line to the end of the buffer and does
+// not wrap, so a forward scan from the end of the buffer finds nothing.
+// After a match, marks 10 and 11 hold its ends (10 where the scan met it
+// first) and group_text its texts. TRUE, FALSE (also for an empty pattern
+// or a null one), or ABORT when the match text could not be copied, with
+// nothing changed.
 int scan_for_match(const PatternElement* pattern, Direction d, bool after, int count);
 
 // Reads the character at (*lp, *offset) in direction d and moves past it:
@@ -36,6 +42,6 @@ int step_char(Line** lp, int* offset, Direction d);
 // Compares two characters in the current buffer's case mode.
 bool chars_equal(int a, int b);
 
-// The text of group n (0: the whole match) of the last match; an empty
-// text when the group has none.
+// The text of group n (0: the whole match) of the last match, NUL-ended
+// after its length; an empty text (never a null one) when it has none.
 const MatchedText& group_text(int n);

@@ -16,9 +16,11 @@ constexpr int kGroupMax = 9;      // groups \( \) in one pattern
 // byte that stands where a candidate's last character should be.
 struct SkipTable {
     int32_t jump = 0;
-    int32_t last = 0;  // the text's length - 1
+    int32_t last = -1;  // the text's length - 1 (-1: no text, nothing to find)
     int32_t shift[256] = {};
-    char text[kPatternMax + 1] = {};
+    // Room for any text the pattern buffer holds: the -s option may set 128
+    // characters.
+    char text[kPatternMax + 2] = {};
 };
 
 // Element kinds; the closure flags go in the high byte of `kind`.
@@ -69,18 +71,59 @@ struct GroupRecord {
     int end_count = 0;
 };
 
+// The skip scan's own table, made for the case mode in force: the bytes
+// that compare equal share their shift, so no match can be skipped over,
+// whatever the case tables hold.
+struct ScanTable {
+    int m = 0;                       // the text's length
+    int32_t shift[256] = {};
+    int32_t after_mismatch = 0;      // how far a failed candidate moves on
+    int text[kPatternMax + 2] = {};  // the folded text in buffer order
+};
+
+// What a scan in one direction last prepared: the byte each byte compares
+// as, and the skip scan's table. Made again when the case mode, the case
+// tables or the text to skip for differ, so that a replace, which scans
+// once for every match, does not make them each time.
+struct ScanCache {
+    bool valid = false;
+    bool exact = false;
+    unsigned char upper_of[256] = {};  // the case table the folding came from
+    int fold[256] = {};
+    bool has_table = false;
+    char text[kPatternMax + 3] = {};   // the text the table was made for
+    ScanTable table;
+};
+
 struct SearchState {
+    SearchState() = default;
+    // The compiled patterns and the texts are owned here, and the plain
+    // patterns point at the tables inside: never copied, freed at the end.
+    SearchState(const SearchState&) = delete;
+    SearchState& operator=(const SearchState&) = delete;
+    ~SearchState();
+
     KeyCode sterm = 0x015B;   // $sterm
     KeyCode isterm = 0x015B;  // $isterm
     char pattern[kPatternMax + 2] = {};  // $search
     char reversed[kPatternMax + 2] = {};
-    SkipTable* forward_table = nullptr;
-    SkipTable* backward_table = nullptr;
-    PatternElement plain_forward[2];   // the skip literal of forward_table, then the end
-    PatternElement plain_backward[2];
+    ScanCache scan_cache[2];  // forward, backward
+    // The two skip tables live in the state itself, so the plain patterns
+    // exist from the start and building them cannot run out of memory.
+    SkipTable plain_forward_table;
+    SkipTable plain_backward_table;
+    SkipTable* forward_table = &plain_forward_table;
+    SkipTable* backward_table = &plain_backward_table;
+    // The skip literal of forward_table, then the end.
+    PatternElement plain_forward[2] = {{Element::skip_literal, {.table = &plain_forward_table}}, {}};
+    PatternElement plain_backward[2] = {{Element::skip_literal, {.table = &plain_backward_table}}, {}};
     PatternElement* compiled_forward = nullptr;  // nullptr or ended by Element::end
     PatternElement* compiled_backward = nullptr;
     bool magic = false;  // the pattern uses metacharacters; a compiled pattern exists
+    // compile_pattern has run on compiled_text (and nothing cleared it since):
+    // a search compiles again only when the pattern text is another one.
+    bool compiled = false;
+    char compiled_text[kPatternMax + 2] = {};
     int group_count = 0;
     GroupRecord groups[kGroupMax + 1];
     MatchedText group_texts[kGroupMax + 1];  // group 0 is the whole match ($match)
@@ -101,6 +144,14 @@ struct SearchState {
     int16_t replace_start_offset = 0;
     Line* replace_last_line = nullptr;
     int16_t replace_last_offset = 0;
+    int inserted_length = 0;  // characters the last replacement put in
+    int searchpnt = 0;        // $searchpnt: 0, 1 or 2, where a search leaves the point
+    // Frees the compiled replacement and the saved old text when the state goes.
+    struct ReplacementOwner {
+        PatternElement*& compiled;
+        MatchedText& old_text;
+        ~ReplacementOwner();
+    } replacement_owner{compiled_replacement, saved_old_text};
 
     // Incremental search: a key given back to the command loop through the
     // terminal's get_key slot (-1 for none), and the operation it stands in for.

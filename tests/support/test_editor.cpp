@@ -177,7 +177,8 @@ void TestEditor::type(const std::string& keys) {
     push_keys(keys);
     Editor& e = *editor_;
     while (!e.core.exit_requested &&
-           (!fake_->script_empty() || !key_queue_empty() || macro_keys_left(e) || e.input.has_pushed_back)) {
+           (!fake_->script_empty() || !key_queue_empty() || macro_keys_left(e) || e.input.has_pushed_back ||
+            e.search.isearch_pushed_key != -1)) {
         if (!command_loop_turn()) break;
     }
 }

@@ -1,0 +1,711 @@
+// Scanning the current buffer for a pattern: the skip scan of a literal
+// text, the backtracking matcher of the elements, and the record of a match
+// (marks 10 and 11, the point, the match and group texts).
+#include <climits>
+#include <cstring>
+
+#include "core/editor.h"
+#include "display/message_line.h"
+#include "edit/word_chars.h"
+#include "search/pattern.h"
+#include "term/memory.h"
+#include "text/buffer.h"
+#include "text/case_table.h"
+#include "text/line.h"
+#include "window/window.h"
+
+namespace {
+
+constexpr const char* kOutOfMemory = "%%Out of memory";
+constexpr int kLineBreak = 13;
+constexpr int kMemoSlots = kPatternMax + 4;  // more than a compiled list's elements
+constexpr int kFailureBits = 10;
+constexpr int kFailureSlots = 1 << kFailureBits;
+
+const MatchedText kNoText{const_cast<char*>(""), 0};
+
+int kind_of(const PatternElement& e) { return e.kind & Element::kind_mask; }
+
+// What a closure that failed has shown, with places counted in characters
+// from the point in the scan direction: its characters run unbroken from lo
+// up to hi, where they stop (to_end: at the end of the text), and arriving
+// anywhere from lo to hi it failed, every split up to hi tried. Two such
+// runs that overlap stop at the same place.
+struct ClosureMemo {
+    long long lo;
+    long long hi;
+    bool to_end;
+};
+constexpr ClosureMemo kNothingKnown{1, 0, false};
+
+// One scan: its direction, the buffer's ends, the case folding in force,
+// the list being matched and what is known about its closures.
+struct Matcher {
+    bool forward = true;
+    Line* header = nullptr;
+    Line* first = nullptr;  // the first line; the header in an empty buffer
+    bool exact = false;
+    const int* fold = nullptr;  // the byte chars_equal compares
+    // Set up for the list's own elements only (see scan_for_match).
+    const PatternElement* list = nullptr;
+    long long attempt = 0;  // where the current attempt starts, from the point
+    ClosureMemo memo[kMemoSlots];
+    // Closures known to fail where they arrived, by element and place: a
+    // lossy table, so forgetting one only costs the work again. It keeps
+    // runs of `?` (each of which doubles the ways to try) from going
+    // exponential. Cleared when first used.
+    bool failures_ready = false;
+    uint64_t failures[kFailureSlots];
+
+    static uint64_t key(size_t slot, long long at) { return (static_cast<uint64_t>(slot) << 48) ^ static_cast<uint64_t>(at); }
+    uint64_t& failure_slot(uint64_t k) {
+        if (!failures_ready) {
+            std::memset(failures, 0, sizeof failures);
+            failures_ready = true;
+        }
+        return failures[(k * 0x9E3779B97F4A7C15ull) >> (64 - kFailureBits)];
+    }
+    bool failed_before(size_t slot, long long at) { return failure_slot(key(slot, at)) == key(slot, at) + 1; }
+    void remember_failed(size_t slot, long long at) { failure_slot(key(slot, at)) = key(slot, at) + 1; }
+};
+
+struct MatchEnd {
+    Line* line = nullptr;
+    int offset = 0;
+    long long count = 0;  // characters matched
+};
+
+void fill_fold(int fold[256], bool exact) {
+    for (int c = 0; c < 256; ++c) fold[c] = exact ? c : to_upper(c);
+}
+
+// The folding and the skip table for this scan, made again only when what
+// they were made from has changed.
+const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table);
+
+// Reads the character at the position in the scan direction and moves past
+// it; -1 and no move at the end of the text in that direction. The text runs
+// from the start of the first line to the header line (the end of the
+// buffer); nothing lies before or after it.
+int read_char(bool forward, Line* header, Line* first, Line*& lp, int& off) {
+    if (forward) {
+        if (lp == header) return -1;
+        if (off < lp->used) return static_cast<unsigned char>(lp->text()[off++]);
+        lp = lp->next;
+        off = 0;
+        return kLineBreak;
+    }
+    if (off > 0) return static_cast<unsigned char>(lp->text()[--off]);
+    if (lp == first) return -1;
+    lp = lp->prev;
+    off = lp->used;
+    return kLineBreak;
+}
+
+int read_char(const Matcher& m, Line*& lp, int& off) { return read_char(m.forward, m.header, m.first, lp, off); }
+
+// Moves back over the character just read in the scan direction.
+void unread(const Matcher& m, Line*& lp, int& off) {
+    if (m.forward) {
+        if (off > 0) {
+            --off;
+        } else {
+            lp = lp->prev;
+            off = lp->used;
+        }
+    } else if (off < lp->used) {
+        ++off;
+    } else {
+        lp = lp->next;
+        off = 0;
+    }
+}
+
+bool in_class(const Matcher& m, const uint8_t* bitmap, int c) {
+    auto has = [bitmap](int b) { return (bitmap[b >> 3] >> (b & 7)) & 1; };
+    if (has(c)) return true;
+    return !m.exact && is_letter(c) && has(flip_case(c) & 0xFF);
+}
+
+bool single_matches(const Matcher& m, const PatternElement& e, int c) {
+    switch (kind_of(e)) {
+        case Element::literal_char: return m.fold[c] == m.fold[e.value.c & 0xFF];
+        case Element::any: return c != kLineBreak;
+        case Element::char_class: return in_class(m, e.value.bitmap, c);
+        case Element::negated_class: return !in_class(m, e.value.bitmap, c);
+        default:
+            write_message("%%mceq: what is %d?", kind_of(e));
+            return false;
+    }
+}
+
+bool word_at(const Line* lp, int off) {
+    return off < lp->used && is_word_char(static_cast<unsigned char>(lp->text()[off]));
+}
+
+bool word_before(const Line* lp, int off) {
+    return off > 0 && off <= lp->used && is_word_char(static_cast<unsigned char>(lp->text()[off - 1]));
+}
+
+bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out);
+
+void remember_failure(ClosureMemo& memo, const ClosureMemo& failed) {
+    bool overlaps = memo.lo <= memo.hi && failed.lo <= memo.hi && memo.lo <= failed.hi;
+    if (overlaps) {
+        if (failed.lo < memo.lo) memo.lo = failed.lo;
+    } else {
+        memo = failed;
+    }
+}
+
+// A closure reads as many matching characters as it may, then tries the
+// rest of the list after each number of them, the greatest first. What an
+// earlier failure showed is not done again: arriving inside its run fails
+// at once, and reading that reaches the run's start goes straight to its
+// stop, with only the splits before the run left to try. Backtracking that
+// walks down a long run so costs each character once, not once per split.
+bool match_closure(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out) {
+    int closure = e->kind & Element::closure_mask;
+    bool at_most_one = closure == Element::zero_or_one;
+    long long least = closure == Element::one_or_more ? 1 : 0;
+    long long at = m.attempt + count;
+    auto slot = static_cast<size_t>(e - m.list);
+    bool noted = slot < kMemoSlots;
+    ClosureMemo* memo = !at_most_one && noted ? &m.memo[slot] : nullptr;
+    if (memo != nullptr && memo->lo <= at && at <= memo->hi) return false;
+    if (noted && m.failed_before(slot, at)) return false;
+    bool known_ahead = memo != nullptr && memo->lo <= memo->hi && memo->lo > at;
+
+    long long taken = 0;
+    ClosureMemo run{at, at, false};
+    long long limit = at_most_one ? 1 : known_ahead ? memo->lo - at : LLONG_MAX;
+    while (taken < limit) {
+        // Inside a line the bytes are read directly.
+        const auto* t = reinterpret_cast<const unsigned char*>(lp->text());
+        if (m.forward) {
+            while (taken < limit && off < lp->used && single_matches(m, *e, t[off])) {
+                ++off;
+                ++taken;
+            }
+        } else {
+            while (taken < limit && off > 0 && single_matches(m, *e, t[off - 1])) {
+                --off;
+                ++taken;
+            }
+        }
+        if (taken == limit) break;
+        Line* before_line = lp;
+        int before_offset = off;
+        int c = read_char(m, lp, off);
+        if (c < 0) {
+            run.to_end = true;
+            break;
+        }
+        if (!single_matches(m, *e, c)) {
+            lp = before_line;
+            off = before_offset;
+            break;
+        }
+        ++taken;
+    }
+    if (known_ahead && taken == limit) {
+        // The splits from the run's start (plus the least) up are known to
+        // fail: the first left is just before that.
+        run.hi = memo->hi;
+        run.to_end = memo->to_end;
+        if (least == 0) {
+            unread(m, lp, off);
+            --taken;
+        }
+    } else {
+        run.hi = at + taken;
+    }
+    // When the rest begins with a literal, a split where the text does not
+    // go on with it is passed over without trying the rest.
+    const PatternElement& next = e[1];
+    int first = -1;
+    if ((next.kind & Element::closure_mask) == 0) {
+        if (kind_of(next) == Element::literal_char) first = m.fold[next.value.c & 0xFF];
+        if (kind_of(next) == Element::literal_run) first = m.fold[static_cast<unsigned char>(next.value.text[0])];
+    }
+    while (taken >= least) {
+        bool worth_trying = true;
+        if (first >= 0) {
+            Line* peek_line = lp;
+            int peek_offset = off;
+            int c = read_char(m, peek_line, peek_offset);
+            worth_trying = c >= 0 && m.fold[c] == first;
+        }
+        if (worth_trying && match_here(m, e + 1, lp, off, count + taken, out)) return true;
+        if (taken == least) break;
+        unread(m, lp, off);
+        --taken;
+    }
+    if (memo != nullptr) remember_failure(*memo, run);
+    if (noted) m.remember_failed(slot, at);
+    return false;
+}
+
+bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out) {
+    SearchState& s = ed->search;
+    for (;; ++e) {
+        if ((e->kind & Element::closure_mask) != 0) return match_closure(m, e, lp, off, count, out);
+        switch (kind_of(*e)) {
+            case Element::end:
+                out->line = lp;
+                out->offset = off;
+                out->count = count;
+                return true;
+            case Element::literal_char:
+            case Element::any:
+            case Element::char_class:
+            case Element::negated_class: {
+                int c = read_char(m, lp, off);
+                if (c < 0 || !single_matches(m, *e, c)) return false;
+                ++count;
+                break;
+            }
+            case Element::literal_run:
+            case Element::skip_literal: {
+                // Both hold their text in reading order.
+                const char* t = kind_of(*e) == Element::literal_run ? e->value.text : e->value.table->text;
+                for (; *t != '\0'; ++t) {
+                    int c = read_char(m, lp, off);
+                    if (c < 0 || m.fold[c] != m.fold[static_cast<unsigned char>(*t)]) return false;
+                    ++count;
+                }
+                break;
+            }
+            case Element::line_start:
+                if (off != 0) return false;
+                break;
+            case Element::line_end:
+                if (off != lp->used) return false;
+                break;
+            case Element::word_start:
+                if (!word_at(lp, off) || word_before(lp, off)) return false;
+                break;
+            case Element::word_end:
+                if (word_at(lp, off) || !word_before(lp, off)) return false;
+                break;
+            case Element::group_start:
+            case Element::group_end: {
+                int g = e->value.c;
+                if (g < 1 || g > kGroupMax) break;
+                GroupRecord& r = s.groups[g];
+                auto n = static_cast<int>(count);
+                if (kind_of(*e) == Element::group_start) {
+                    // Forward the start comes first; backward it is met last,
+                    // at the group's lower end.
+                    r.line = lp;
+                    r.offset = off;
+                    r.start_count = m.forward ? -n : n;
+                } else {
+                    r.end_count = m.forward ? n : -n;
+                }
+                break;
+            }
+            default:
+                write_message("%%mceq: what is %d?", kind_of(*e));
+                return false;
+        }
+    }
+}
+
+void prepare_scan_table(ScanTable& st, const SkipTable& table, bool forward, const int* fold) {
+    // table.text is in reading order: reversed for a backward scan.
+    const auto* t = reinterpret_cast<const unsigned char*>(table.text);
+    int len = table.last + 1;
+    st.m = len;
+    int32_t by_fold[256];
+    for (int32_t& s : by_fold) s = len;
+    for (int i = 0; i + 1 < len; ++i) by_fold[fold[t[i]]] = len - 1 - i;
+    int last_fold = fold[t[len - 1]];
+    st.after_mismatch = by_fold[last_fold];
+    by_fold[last_fold] = 0;
+    for (int c = 0; c < 256; ++c) st.shift[c] = by_fold[fold[c]];
+    for (int k = 0; k < len; ++k) st.text[k] = fold[t[forward ? k : len - 1 - k]];
+}
+
+const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table) {
+    ScanCache& c = ed->search.scan_cache[forward ? 0 : 1];
+    const unsigned char* upper_of = ed->cases.upper_of;
+    bool fold_holds = c.valid && c.exact == exact && std::memcmp(c.upper_of, upper_of, sizeof c.upper_of) == 0;
+    if (!fold_holds) {
+        c.exact = exact;
+        std::memcpy(c.upper_of, upper_of, sizeof c.upper_of);
+        fill_fold(c.fold, exact);
+        c.has_table = false;
+        c.valid = true;
+    }
+    if (table != nullptr && !(c.has_table && std::strcmp(c.text, table->text) == 0 &&
+                              static_cast<int>(std::strlen(c.text)) == table->last + 1)) {
+        prepare_scan_table(c.table, *table, forward, c.fold);
+        std::memcpy(c.text, table->text, sizeof table->text);
+        c.has_table = true;
+    }
+    return c;
+}
+
+// Compares the candidate whose first character (in buffer order) is at
+// (lp, off), a character at a time; on a match the position after it.
+bool candidate_matches(const Matcher& m, const ScanTable& st, Line*& lp, int& off) {
+    for (int k = 0; k < st.m; ++k) {
+        int c = read_char(true, m.header, m.first, lp, off);
+        if (c < 0 || m.fold[c] != st.text[k]) return false;
+    }
+    return true;
+}
+
+// Forward: the first candidate whose start is at or after (lp, off), with
+// idx counting from the point. The line's bytes are read directly; lines are
+// crossed only at their ends. On success (lp, off, idx) is the candidate's
+// start and (end_line, end_offset) the position after it.
+bool next_candidate_forward(const Matcher& m, const ScanTable& st, Line*& lp, int& off, long long& idx,
+                            Line*& end_line, int& end_offset) {
+    if (lp == m.header) return false;
+    const int last = st.m - 1;
+    Line* line = lp;
+    long long base = idx - off;  // idx of (line, 0)
+    int i = off + last;          // where the candidate's last character is
+    for (;;) {
+        while (i > line->used) {
+            i -= line->used + 1;
+            base += line->used + 1;
+            line = line->next;
+            if (line == m.header) return false;
+        }
+        const auto* t = reinterpret_cast<const unsigned char*>(line->text());
+        const int used = line->used;
+        while (i <= used) {
+            int shift = st.shift[i < used ? t[i] : kLineBreak];
+            if (shift != 0) {
+                i += shift;
+                continue;
+            }
+            int start = i - last;
+            if (start >= 0) {
+                int k = 0;
+                for (; k <= last; ++k) {
+                    int at = start + k;
+                    if (m.fold[at < used ? t[at] : kLineBreak] != st.text[k]) break;
+                }
+                if (k > last) {
+                    lp = line;
+                    off = start;
+                    idx = base + start;
+                    if (start + st.m <= used) {
+                        end_line = line;
+                        end_offset = start + st.m;
+                    } else {
+                        end_line = line->next;
+                        end_offset = 0;
+                    }
+                    return true;
+                }
+            } else {
+                // The candidate begins on an earlier line.
+                Line* cl = line;
+                int co = i;
+                for (int k = 0; k < last; ++k) {
+                    if (co > 0) {
+                        --co;
+                    } else {
+                        cl = cl->prev;
+                        co = cl->used;
+                    }
+                }
+                Line* sl = cl;
+                int so = co;
+                if (candidate_matches(m, st, cl, co)) {
+                    lp = sl;
+                    off = so;
+                    idx = base + i - last;
+                    end_line = cl;
+                    end_offset = co;
+                    return true;
+                }
+            }
+            i += st.after_mismatch;
+        }
+    }
+}
+
+// Backward: the first candidate that ends at or before (lp, off). On
+// success (lp, off, idx) is its higher end, where the attempt starts, and
+// (end_line, end_offset) its lower end.
+bool next_candidate_backward(const Matcher& m, const ScanTable& st, Line*& lp, int& off, long long& idx,
+                             Line*& end_line, int& end_offset) {
+    const int last = st.m - 1;
+    Line* line = lp;
+    long long base = idx + off;  // idx of (line, 0); idx falls as the offset grows
+    int i = off - st.m;          // where the candidate's lowest character is
+    for (;;) {
+        while (i < 0) {
+            if (line == m.first) return false;
+            Line* prev = line->prev;
+            i += prev->used + 1;
+            base += prev->used + 1;
+            line = prev;
+        }
+        const auto* t = reinterpret_cast<const unsigned char*>(line->text());
+        const int used = line->used;
+        while (i >= 0) {
+            int shift = st.shift[i < used ? t[i] : kLineBreak];
+            if (shift != 0) {
+                i -= shift;
+                continue;
+            }
+            long long low_idx = base - i;
+            if (i + last <= used) {
+                int k = 0;
+                for (; k <= last; ++k) {
+                    int at = i + k;
+                    if (m.fold[at < used ? t[at] : kLineBreak] != st.text[k]) break;
+                }
+                if (k > last) {
+                    end_line = line;
+                    end_offset = i;
+                    if (i + st.m <= used) {
+                        lp = line;
+                        off = i + st.m;
+                    } else {
+                        lp = line->next;
+                        off = 0;
+                    }
+                    idx = low_idx - st.m;
+                    return true;
+                }
+            } else {
+                // The candidate runs on past this line's end.
+                Line* cl = line;
+                int co = i;
+                if (candidate_matches(m, st, cl, co)) {
+                    end_line = line;
+                    end_offset = i;
+                    lp = cl;
+                    off = co;
+                    idx = low_idx - st.m;
+                    return true;
+                }
+            }
+            i -= st.after_mismatch;
+        }
+    }
+}
+
+bool at_scan_end(const Matcher& m, const Line* lp, int off) {
+    return m.forward ? lp == m.header : lp == m.first && off == 0;
+}
+
+// The characters an element reads wherever it matches; -1 for a closure.
+long long fixed_width(const PatternElement& e) {
+    if ((e.kind & Element::closure_mask) != 0) return -1;
+    switch (kind_of(e)) {
+        case Element::literal_char:
+        case Element::any:
+        case Element::char_class:
+        case Element::negated_class: return 1;
+        case Element::literal_run: return static_cast<long long>(std::strlen(e.value.text));
+        case Element::skip_literal: return e.value.table->last + 1;
+        default: return 0;
+    }
+}
+
+// A heap copy of length characters from (lp, off) in buffer order, a line
+// break as 13, NUL-terminated; nullptr when memory runs out.
+char* copy_text(Line* lp, int off, long long length, const Line* header) {
+    auto* out = static_cast<char*>(allocate(static_cast<size_t>(length) + 1));
+    if (out == nullptr) return nullptr;
+    long long n = 0;
+    while (n < length && lp != header) {
+        long long take = lp->used - off;
+        if (take > length - n) take = length - n;
+        if (take > 0) {
+            std::memcpy(out + n, lp->text() + off, static_cast<size_t>(take));
+            n += take;
+            off += static_cast<int>(take);
+        }
+        if (n < length) {
+            out[n++] = static_cast<char>(kLineBreak);
+            lp = lp->next;
+            off = 0;
+        }
+    }
+    out[n] = '\0';
+    return out;
+}
+
+// The match and group texts are copied first: when memory runs out nothing
+// has changed, the point and the marks included.
+int record_match(const Matcher& m, Line* start_line, int start_offset, const MatchEnd& end, int groups, bool after) {
+    SearchState& s = ed->search;
+    Window* wp = curwp();
+    Line* low_line = m.forward ? start_line : end.line;
+    int low_offset = m.forward ? start_offset : end.offset;
+    Line* high_line = m.forward ? end.line : start_line;
+    int high_offset = m.forward ? end.offset : start_offset;
+
+    MatchedText texts[kGroupMax + 1];
+    bool failed = end.count > INT_MAX;
+    if (!failed) {
+        texts[0].text = copy_text(low_line, low_offset, end.count, m.header);
+        texts[0].length = static_cast<int>(end.count);
+        failed = texts[0].text == nullptr;
+    }
+    for (int g = 1; g <= groups && !failed; ++g) {
+        const GroupRecord& r = s.groups[g];
+        long long length = static_cast<long long>(r.start_count) + r.end_count;
+        if (r.line == nullptr || length < 0) continue;
+        texts[g].text = copy_text(r.line, r.offset, length, m.header);
+        texts[g].length = static_cast<int>(length);
+        failed = texts[g].text == nullptr;
+    }
+    if (failed) {
+        for (MatchedText& t : texts) release(t.text);
+        force_message(kOutOfMemory);
+        return ABORT;
+    }
+    for (int g = 0; g <= kGroupMax; ++g) {
+        release(s.group_texts[g].text);
+        s.group_texts[g] = texts[g];
+    }
+
+    wp->pos.mark_line[10] = start_line;
+    wp->pos.mark_offset[10] = static_cast<int16_t>(start_offset);
+    wp->pos.mark_line[11] = end.line;
+    wp->pos.mark_offset[11] = static_cast<int16_t>(end.offset);
+    wp->pos.dot_line = after ? high_line : low_line;
+    wp->pos.dot_offset = static_cast<int16_t>(after ? high_offset : low_offset);
+    wp->flags |= Hint::move;
+    s.match_line = low_line;
+    s.match_offset = low_offset;
+    s.match_length = static_cast<int>(end.count);
+    return TRUE;
+}
+
+}  // namespace
+
+int scan_for_match(const PatternElement* pattern, Direction d, bool after, int count) {
+    if (pattern == nullptr) return FALSE;
+    Window* wp = curwp();
+    // About 12 kB: the matcher and its closure notes live on the stack.
+    Matcher m;
+    m.forward = d == Direction::forward;
+    m.header = wp->buffer->header_line;
+    m.first = m.header->next;
+    m.exact = (wp->buffer->modes & Mode::exact) != 0;
+
+    const PatternElement* rest = pattern;
+    const SkipTable* table = nullptr;
+    bool skipping = kind_of(pattern[0]) == Element::skip_literal;
+    if (skipping) {
+        table = pattern[0].value.table;
+        if (table == nullptr || table->last < 0) return FALSE;  // no text to find
+        rest = pattern + 1;
+    }
+    const ScanCache& prepared = prepared_scan(m.forward, m.exact, table);
+    m.fold = prepared.fold;
+    const ScanTable& st = prepared.table;
+    m.list = rest;
+    for (size_t k = 0; k < kMemoSlots; ++k) {
+        m.memo[k] = kNothingKnown;
+        if (kind_of(rest[k]) == Element::end) break;
+    }
+
+    // The first closure, when it may read without limit, and how many
+    // characters the elements before it read. Once it has read to the end
+    // of the text from some start without the rest matching, no later
+    // attempt can match either (it would reach the closure further on, read
+    // to the same end and try a subset of the same splits): the scan stops
+    // there rather than trying every later start.
+    int lead = -1;
+    long long lead_offset = skipping ? st.m : 0;
+    for (int k = 0; kind_of(rest[k]) != Element::end; ++k) {
+        long long w = fixed_width(rest[k]);
+        if (w >= 0) {
+            lead_offset += w;
+            continue;
+        }
+        if ((rest[k].kind & Element::closure_mask) != Element::zero_or_one) lead = k;
+        break;
+    }
+    // The groups this list records (a plain pattern has none).
+    int groups = 0;
+    for (int k = 0; kind_of(rest[k]) != Element::end; ++k) {
+        int kind = kind_of(rest[k]);
+        if ((kind == Element::group_start || kind == Element::group_end) && rest[k].value.c > groups)
+            groups = rest[k].value.c;
+    }
+    if (groups > kGroupMax) groups = kGroupMax;
+
+    Line* lp = wp->pos.dot_line;
+    int off = wp->pos.dot_offset;
+    long long idx = 0;
+    int wanted = count;
+    for (;;) {
+        Line* start_line = lp;
+        int start_offset = off;
+        long long start_idx = idx;
+        Line* line = lp;
+        int offset = off;
+        long long matched = 0;
+        if (skipping) {
+            bool found = m.forward ? next_candidate_forward(m, st, start_line, start_offset, start_idx, line, offset)
+                                   : next_candidate_backward(m, st, start_line, start_offset, start_idx, line, offset);
+            if (!found) return FALSE;
+            matched = st.m;
+        } else if (at_scan_end(m, lp, off)) {
+            return FALSE;
+        }
+        m.attempt = start_idx;
+        MatchEnd end;
+        if (match_here(m, rest, line, offset, matched, &end)) {
+            if (wanted <= 1) return record_match(m, start_line, start_offset, end, groups, after);
+            --wanted;
+            // The next match is looked for one character after this one.
+            lp = end.line;
+            off = end.offset;
+            idx = start_idx + end.count;
+        } else {
+            if (lead >= 0 && m.memo[lead].to_end && m.memo[lead].lo <= start_idx + 1 + lead_offset) return FALSE;
+            lp = start_line;
+            off = start_offset;
+            idx = start_idx;
+        }
+        if (read_char(m, lp, off) < 0) return FALSE;
+        ++idx;
+    }
+}
+
+int step_char(Line** lp, int* offset, Direction d) {
+    Line* header = curwp()->buffer->header_line;
+    return read_char(d == Direction::forward, header, header->next, *lp, *offset);
+}
+
+bool chars_equal(int a, int b) {
+    if ((curwp()->buffer->modes & Mode::exact) != 0) return a == b;
+    return to_upper(a) == to_upper(b);
+}
+
+const PatternElement* plain_pattern(Direction d) {
+    SearchState& s = ed->search;
+    return d == Direction::forward ? s.plain_forward : s.plain_backward;
+}
+
+const PatternElement* search_pattern(Direction d) {
+    SearchState& s = ed->search;
+    if ((curwp()->buffer->modes & Mode::magic) != 0) {
+        if (!s.compiled || std::strcmp(s.compiled_text, s.pattern) != 0) {
+            if (compile_pattern() != TRUE) return nullptr;
+        }
+        if (s.magic) return d == Direction::forward ? s.compiled_forward : s.compiled_backward;
+    }
+    return plain_pattern(d);
+}
+
+const MatchedText& group_text(int n) {
+    if (n < 0 || n > kGroupMax) return kNoText;
+    const MatchedText& t = ed->search.group_texts[n];
+    return t.text != nullptr ? t : kNoText;
+}
