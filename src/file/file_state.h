@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-constexpr int kLineTermSize = 16;       // $lterm, with its NUL
+constexpr int kLineTermSize = 128;      // $lterm: at most 127 characters and a NUL
 constexpr size_t kReadBlockSize = 65536;  // bytes taken from the file per read
 
 struct FileState {

@@ -11,4 +11,5 @@ struct WindowState {
     Screen* screen_list = nullptr;  // head is the current screen
     Window* saved_window = nullptr;
     bool modeflag = true;  // $modeflag
+    int deskcolor = 0;     // $deskcolor: the colour behind the screens, an index of the colour names
 };

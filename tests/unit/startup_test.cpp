@@ -59,8 +59,8 @@ TEST(Startup, GotoLineAndPosition) {
 
 TEST(Startup, UnknownVariableStillSkipsItsValue) {
     TestEditor t;
-    run_dcline({"-i%nosuch", "somefile"});
-    EXPECT_EQ(t.last_message(), "%No such variable as '%nosuch'");
+    run_dcline({"-i$nosuch", "somefile"});
+    EXPECT_EQ(t.last_message(), "%No such variable as '$nosuch'");
     // "somefile" was the value, not a file to edit.
     EXPECT_EQ(find_buffer("somefile", false, 0), nullptr);
 }
