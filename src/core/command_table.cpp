@@ -25,7 +25,13 @@
 #include "edit/tabs.h"
 #include "edit/undo_commands.h"
 #include "edit/words.h"
+#include "macro/command_line.h"
+#include "macro/functions.h"
+#include "macro/variable_commands.h"
 #include "file/cipher.h"
+#include "search/isearch.h"
+#include "search/replace.h"
+#include "search/search_commands.h"
 #include "term/keymap_commands.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
@@ -102,11 +108,11 @@ constexpr CommandName kCommandNames[] = {
     {"delete-window",               delete_window},
     {"describe-abbrevs",            pending<"describe-abbrevs">, true},
     {"describe-bindings",           pending<"describe-bindings">, true},
-    {"describe-functions",          pending<"describe-functions">, true},
+    {"describe-functions",          describe_functions},
     {"describe-key",                describe_key},
-    {"describe-variables",          pending<"describe-variables">, true},
+    {"describe-variables",          describe_variables},
     {"detab-region",                detab_region},
-    {"display",                     pending<"display">, true},
+    {"display",                     display},
     {"end-macro",                   end_macro},
     {"end-of-file",                 end_of_file},
     {"end-of-line",                 end_of_line},
@@ -114,10 +120,10 @@ constexpr CommandName kCommandNames[] = {
     {"entab-region",                entab_region},
     {"exchange-point-and-mark",     exchange_point_and_mark},
     {"execute-buffer",              pending<"execute-buffer">, true},
-    {"execute-command-line",        pending<"execute-command-line">, true},
+    {"execute-command-line",        execute_command_line},
     {"execute-file",                pending<"execute-file">, true},
     {"execute-macro",               execute_macro},
-    {"execute-named-command",       pending<"execute-named-command">, true},
+    {"execute-named-command",       execute_named_command},
     {"execute-procedure",           pending<"execute-procedure">, true},
     {"execute-program",             pending<"execute-program">, true},
     {"exit-vodix",                  exit_vodix},
@@ -126,17 +132,17 @@ constexpr CommandName kCommandNames[] = {
     {"find-file",                   find_file},
     {"find-screen",                 find_screen},
     {"forward-character",           forward_character},
-    {"global",                      pending<"global">, true},
+    {"global",                      global},
     {"goto-line",                   goto_line},
     {"goto-mark",                   goto_mark},
     {"goto-matching-fence",         goto_matching_fence},
     {"grow-window",                 grow_window},
     {"handle-tab",                  handle_tab},
     {"help",                        pending<"help">, true},
-    {"hunt-backward",               pending<"hunt-backward">, true},
-    {"hunt-forward",                pending<"hunt-forward">, true},
+    {"hunt-backward",               hunt_backward},
+    {"hunt-forward",                hunt_forward},
     {"i-shell",                     pending<"i-shell">, true},
-    {"incremental-search",          pending<"incremental-search">, true},
+    {"incremental-search",          incremental_search},
     {"indent-region",               indent_region},
     {"insert-abbrevs",              pending<"insert-abbrevs">, true},
     {"insert-file",                 insert_file},
@@ -150,7 +156,7 @@ constexpr CommandName kCommandNames[] = {
     {"list-keymappings",            list_keymappings},
     {"list-screens",                list_screens},
     {"list-undos",                  list_undos},
-    {"local",                       pending<"local">, true},
+    {"local",                       local},
     {"macro-to-key",                macro_to_key},
     {"meta-prefix",                 meta_prefix},
     {"mouse-move",                  pending<"mouse-move">, true},
@@ -182,7 +188,7 @@ constexpr CommandName kCommandNames[] = {
     {"previous-window",             previous_window},
     {"previous-word",               previous_word},
     {"print",                       writemsg},
-    {"query-replace-string",        pending<"query-replace-string">, true},
+    {"query-replace-string",        query_replace_string},
     {"quick-exit",                  quick_exit},
     {"quote-character",             quote},
     {"re-tag-word",                 pending<"re-tag-word">, true},
@@ -190,19 +196,19 @@ constexpr CommandName kCommandNames[] = {
     {"redraw-display",              redraw_display},
     {"remove-mark",                 remove_mark},
     {"rename-screen",               rename_screen},
-    {"replace-string",              pending<"replace-string">, true},
+    {"replace-string",              replace_string},
     {"resize-window",               resize_window},
     {"restore-window",              restore_window},
-    {"reverse-incremental-search",  pending<"reverse-incremental-search">, true},
+    {"reverse-incremental-search",  reverse_incremental_search},
     {"run",                         pending<"execute-procedure">, true},  // same command as execute-procedure
     {"save-file",                   save_file},
     {"save-window",                 save_window},
     {"scroll-next-down",            scroll_next_down},
     {"scroll-next-up",              scroll_next_up},
-    {"search-forward",              pending<"search-forward">, true},
-    {"search-reverse",              pending<"search-reverse">, true},
+    {"search-forward",              search_forward},
+    {"search-reverse",              search_reverse},
     {"select-buffer",               select_buffer},
-    {"set",                         pending<"set">, true},
+    {"set",                         set},
     {"set-encryption-key",          setekey},
     {"set-mark",                    set_mark},
     {"shell-command",               pending<"shell-command">, true},

@@ -203,7 +203,11 @@ void line_changed(int hint) {
     });
 }
 
-int linsert(int n, int c) {
+namespace {
+
+// Puts n characters in at the point: n copies of c, or the n bytes of text
+// when it is given (c is then its first byte, for the undo entry).
+int insert_run(int n, int c, const char* text) {
     if (in_view_mode()) return refuse_view();
     if (n == 0) return TRUE;
     if (n < 0) return FALSE;
@@ -225,7 +229,10 @@ int linsert(int n, int c) {
         record_undo(UndoKind::INSC, static_cast<long>(n) + 1, c);
         line_changed(Hint::edit);
         np->used = static_cast<int16_t>(n);
-        std::memset(np->text(), c, static_cast<size_t>(n));
+        if (text != nullptr)
+            std::memcpy(np->text(), text, static_cast<size_t>(n));
+        else
+            std::memset(np->text(), c, static_cast<size_t>(n));
         bool was_empty = lp->next == lp;
         link_before(lp, np);
         wp->pos.dot_line = np;
@@ -262,7 +269,10 @@ int linsert(int n, int c) {
         std::memmove(lp->text() + d + n, lp->text() + d, static_cast<size_t>(old_used - d));
         lp->used = static_cast<int16_t>(old_used + n);
     }
-    std::memset(np->text() + d, c, static_cast<size_t>(n));
+    if (text != nullptr)
+        std::memcpy(np->text() + d, text, static_cast<size_t>(n));
+    else
+        std::memset(np->text() + d, c, static_cast<size_t>(n));
 
     move_top_lines(lp, np);
     for_each_position([&](Line*& line, int16_t& offset, PositionKind kind) {
@@ -275,6 +285,10 @@ int linsert(int n, int c) {
     undo_insertion_done();
     return TRUE;
 }
+
+}  // namespace
+
+int linsert(int n, int c) { return insert_run(n, c, nullptr); }
 
 int line_insert_string(const char* text) {
     if (text == nullptr || *text == '\0') return TRUE;
@@ -289,8 +303,11 @@ int line_insert_string(const char* text) {
     record_undo(UndoKind::ISTR, adds_break ? length + 1 : length, 0);
     bool saved = ed->undo.suppress;
     ed->undo.suppress = true;
-    for (const char* p = text; *p != '\0'; ++p) {
-        int s = (*p == 13) ? line_split() : linsert(1, static_cast<unsigned char>(*p));
+    // Each run between line breaks goes in at once.
+    for (const char* p = text; *p != '\0';) {
+        int run = static_cast<int>(std::strcspn(p, "\r"));
+        int s = run == 0 ? line_split() : insert_run(run, static_cast<unsigned char>(*p), p);
+        p += run == 0 ? 1 : run;
         if (s != TRUE) {
             write_message("%%Can not insert string");
             ed->undo.suppress = saved;
