@@ -6,12 +6,14 @@
 
 #include "core/core_state.h"
 #include "display/display_state.h"
+#include "edit/abbrev_state.h"
 #include "edit/edit_state.h"
 #include "file/file_state.h"
 #include "input/input_state.h"
 #include "macro/command_line_state.h"
 #include "macro/variable_state.h"
 #include "search/search_state.h"
+#include "tags/tag_state.h"
 #include "term/terminal_state.h"
 #include "text/text_state.h"
 #include "window/window_state.h"
@@ -38,6 +40,8 @@ struct Editor {
     DirectoryScan directory;    // the directory scan in progress
     VariableState variables;    // user variables and their frames
     CommandLineState command_line;  // the command line being executed
+    AbbrevState abbrevs;        // abbreviations
+    TagState tags;              // tag lookup
 };
 
 extern Editor* ed;

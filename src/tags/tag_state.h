@@ -1,0 +1,4 @@
+// The state of tag lookup: the tags file's index and the way back.
+#pragma once
+
+struct TagState {};
