@@ -56,7 +56,7 @@ void unlink(Line* lp) {
 
 // Every position after the removal of [s, s + k) from lp.
 void fix_after_removal(Line* lp, int s, int k) {
-    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+    for_each_current_position([&](Line*& line, int16_t& offset, PositionKind) {
         if (line != lp || offset < s) return;
         offset = static_cast<int16_t>(offset < s + k ? s : offset - k);
     });
@@ -64,7 +64,7 @@ void fix_after_removal(Line* lp, int s, int k) {
 
 // Every position on from moves to to, its offset grown by shift.
 void move_positions(const Line* from, Line* to, int shift) {
-    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+    for_each_current_position([&](Line*& line, int16_t& offset, PositionKind) {
         if (line != from) return;
         line = to;
         offset = static_cast<int16_t>(offset + shift);
@@ -275,7 +275,7 @@ int insert_run(int n, int c, const char* text) {
         std::memset(np->text() + d, c, static_cast<size_t>(n));
 
     move_top_lines(lp, np);
-    for_each_position([&](Line*& line, int16_t& offset, PositionKind kind) {
+    for_each_current_position([&](Line*& line, int16_t& offset, PositionKind kind) {
         if (line != lp) return;
         line = np;
         // Every position but the current point that is exactly at d stays
@@ -361,7 +361,7 @@ int line_split() {
     link_before(lp, np);
 
     move_top_lines(lp, np);
-    for_each_position([&](Line*& line, int16_t& offset, PositionKind) {
+    for_each_current_position([&](Line*& line, int16_t& offset, PositionKind) {
         if (line != lp) return;
         if (offset < d)
             line = np;

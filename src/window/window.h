@@ -94,11 +94,13 @@ enum class PositionKind { current_point, point, mark };
 
 // Calls fn(line, offset, kind) for every position any text can hold: the
 // point and marks of every window on every screen, and those a buffer keeps
-// while no window shows it. The repairs after an edit go through here.
+// while no window shows it. With only set, just the positions that can be
+// on only's lines. The repairs after an edit go through here.
 template <typename Fn>
-void for_each_position(Fn fn) {
+void for_each_position(Fn fn, const Buffer* only = nullptr) {
     const Window* current = ed->windows.current_window;
     for_each_window([&](Window* wp) {
+        if (only != nullptr && wp->buffer != only) return;
         wp->pos.for_each([&](Line*& line, int16_t& offset, bool is_point) {
             PositionKind kind = !is_point ? PositionKind::mark
                                 : wp == current ? PositionKind::current_point
@@ -107,7 +109,7 @@ void for_each_position(Fn fn) {
         });
     });
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
-        if (bp->window_count != 0) continue;
+        if (bp->window_count != 0 || (only != nullptr && bp != only)) continue;
         bp->pos.for_each([&](Line*& line, int16_t& offset, bool is_point) {
             fn(line, offset, is_point ? PositionKind::point : PositionKind::mark);
         });
@@ -118,6 +120,13 @@ void for_each_position(Fn fn) {
     SearchState& search = ed->search;
     if (search.replace_start_line != nullptr) fn(search.replace_start_line, search.replace_start_offset, PositionKind::mark);
     if (search.replace_last_line != nullptr) fn(search.replace_last_line, search.replace_last_offset, PositionKind::mark);
+}
+
+// The repairs after an edit of the current buffer: only its positions can
+// be on the lines it changed.
+template <typename Fn>
+void for_each_current_position(Fn fn) {
+    for_each_position(fn, ed->text.current_buffer);
 }
 
 // Shows a freshly filled list buffer: as a pop-up while $popflag is TRUE,
