@@ -64,6 +64,12 @@ constexpr char kFixedRowsTerminfo[] =
     "pw-fixed|xterm that cannot move rows,\n"
     "\tcsr@, il@, il1@, dl@, dl1@, use=xterm-256color,\n";
 
+// xterm that moves the cursor only by its address (the old "bs" flag taken
+// away too), for comparison with the cheaper moves the others allow.
+constexpr char kAddressOnlyTerminfo[] =
+    "pw-address|xterm that moves the cursor only by its address,\n"
+    "\tOTbs@, home@, cr@, cud1@, cuu1@, cub1@, cuf1@, cud@, cuu@, cub@, cuf@, hpa@, vpa@, use=xterm-256color,\n";
+
 // A temporary directory, removed with everything in it.
 class TempDir {
 public:
@@ -288,18 +294,26 @@ int main() {
         figure("bytes per typed character, end of a mid-screen line", r.at(0), "bytes");
         figure("bytes per typed character, middle of a mid-screen line", r.at(1), "bytes");
     }
-    for (bool can_scroll : {true, false}) {
+    const struct {
+        const char* term;
+        const char* terminfo_source;
+        const char* per_line;
+        const char* most_for_a_move;
+    } kNextLineTerminals[] = {
+        {"xterm-256color", nullptr, "bytes per line the view moves, next-line (terminal scrolls)",
+         "most bytes for a next-line that only moves the cursor"},
+        {"pw-fixed", kFixedRowsTerminfo, "bytes per line the view moves, next-line (rows rewritten)", nullptr},
+        {"pw-address", kAddressOnlyTerminfo, "bytes per line the view moves, next-line (address only)",
+         "most bytes for a cursor-only next-line (address only)"},
+    };
+    for (const auto& t : kNextLineTerminals) {
         WireSetup setup;
         setup.file_text = lines(3000, 40);
-        if (!can_scroll) {
-            setup.term = "pw-fixed";
-            setup.terminfo_source = kFixedRowsTerminfo;
-        }
+        setup.term = t.term;
+        setup.terminfo_source = t.terminfo_source;
         std::vector<double> r = in_child(setup, next_lines_from_the_bottom);
-        figure(can_scroll ? "bytes per line the view moves, next-line (terminal scrolls)"
-                          : "bytes per line the view moves, next-line (rows rewritten)",
-               r.at(0), "bytes");
-        if (can_scroll) figure("most bytes for a next-line that only moves the cursor", r.at(1), "bytes");
+        figure(t.per_line, r.at(0), "bytes");
+        if (t.most_for_a_move != nullptr) figure(t.most_for_a_move, r.at(1), "bytes");
     }
     {
         TestEditor t;

@@ -94,6 +94,19 @@ void tty_read_capabilities(TtyDevice* d) {
     read_string(d->AL, "AL");
     read_string(d->DL, "DL");
     read_string(d->op, "op");
+    read_string(d->ho, "ho");
+    read_string(d->cr, "cr");
+    read_string(d->down, "do");
+    read_string(d->left, "le");
+    read_string(d->right, "nd");
+    read_string(d->DO, "DO");
+    read_string(d->UP, "UP");
+    read_string(d->LE, "LE");
+    read_string(d->RI, "RI");
+    read_string(d->ch, "ch");
+    read_string(d->cv, "cv");
+    d->backspace_left = (d->left.present && d->left.text == "\b") || tgetflag("bs") > 0;
+    d->is.unsettles = d->ti.unsettles = d->te.unsettles = true;
     bool fg_derived = derive_colors(d->fg, 'c', "AF", "Sf");
     bool bg_derived = derive_colors(d->bg, 'd', "AB", "Sb");
     use_terminal_defaults(d, fg_derived, bg_derived);
@@ -101,6 +114,41 @@ void tty_read_capabilities(TtyDevice* d) {
         if (d->fg_override[i].present) d->fg[i] = d->fg_override[i];
         if (d->bg_override[i].present) d->bg[i] = d->bg_override[i];
     }
+}
+
+MoveStrings tty_move_strings(const TtyDevice& d, tcflag_t oflag) {
+    // With post-processing on, a line feed may go out with a return before
+    // it (ONLCR), and a return may become a line feed (OCRNL) or be left
+    // out where the line thinks the cursor is at column 0 (ONOCR), which it
+    // cannot know after escape sequences. A string with such a byte is of
+    // no use, but for a line feed that comes out as return and line feed.
+    bool processed = (oflag & OPOST) != 0;
+    bool lf_changes = processed && (oflag & ONLCR) != 0;
+    bool cr_changes = processed && (oflag & (OCRNL | ONOCR)) != 0;
+    auto usable = [&](const Capability& c) -> std::string {
+        if (!c.present) return {};
+        bool lf = c.text.find('\n') != std::string::npos;
+        bool cr = c.text.find('\r') != std::string::npos;
+        if ((lf && lf_changes) || (cr && cr_changes)) return {};
+        return c.text;
+    };
+    MoveStrings m;
+    // The address is the one way to a place from anywhere: kept as it is.
+    m.cm = d.cm.present ? d.cm.text : std::string();
+    m.ho = usable(d.ho);
+    m.cr = usable(d.cr);
+    m.down = usable(d.down);
+    m.up = usable(d.up);
+    m.left = d.left.present ? usable(d.left) : d.backspace_left ? "\b" : "";
+    m.right = usable(d.right);
+    m.down_n = usable(d.DO);
+    m.up_n = usable(d.UP);
+    m.left_n = usable(d.LE);
+    m.right_n = usable(d.RI);
+    m.column = usable(d.ch);
+    m.row = usable(d.cv);
+    m.newline = d.down.present && d.down.text == "\n" && lf_changes && !cr_changes;
+    return m;
 }
 
 void apply_palette(const char* text) {

@@ -6,11 +6,17 @@
 #pragma once
 #include <termios.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/editor.h"
+#include "term/cursor_moves.h"
 
 constexpr int kOutputSize = 256;
+// The driver's cursor row (or row where it lost the cursor) when there is
+// none it knows of.
+constexpr int kNoRow = -1;
 
 // A termcap string the driver keeps its own copy of: ncurses hands out
 // pointers into storage that the next tgetent replaces, and CLRMAP replaces
@@ -18,11 +24,24 @@ constexpr int kOutputSize = 256;
 struct Capability {
     std::string text;
     bool present = false;
+    // Sending it leaves the screen and the cursor as the driver cannot
+    // tell ("is" may reset the terminal, "ti" / "te" switch screens).
+    bool unsettles = false;
 
     void set(const char* s) {
         present = s != nullptr;
         text = present ? s : "";
     }
+};
+
+// What the driver last wrote in a cell: the character, in which standout
+// and colours. ch 0: not known (never written, erased, or written over
+// where the driver could not follow).
+struct ShownCell {
+    char ch = 0;
+    bool reverse = false;
+    int16_t fg = -1;
+    int16_t bg = -1;
 };
 
 // Everything the real driver keeps between calls.
@@ -39,6 +58,10 @@ struct TtyDevice {
     int out_used = 0;
 
     Capability cl, cm, ce, so, se, is, ks, ke, ti, te, up;
+    // The other ways of moving the cursor: home, carriage return, the single
+    // steps and their counted forms, column and row addressing.
+    Capability ho, cr, down, left, right, DO, UP, LE, RI, ch, cv;
+    bool backspace_left = false;  // a backspace moves one column left ("le" is one, or "bs")
     // Moving rows: a scrolling region with index / reverse index, or
     // insert / delete line, each with a counted form.
     Capability cs, sf, sr, SF, SR, al, dl, AL, DL;
@@ -52,6 +75,25 @@ struct TtyDevice {
     int last_fg = -1;  // colours last sent; -1 when not known
     int last_bg = -1;
     bool bce = false;  // the terminal clears in the current background ("ut")
+    bool reverse_on = false;  // standout is in force
+
+    MoveStrings moves;  // the move strings as the line passes them, made at open
+    // Where the cursor is, from what the driver sent; kNoRow when it cannot
+    // tell (the next move is then an absolute one).
+    int cursor_row = kNoRow;
+    int cursor_col = 0;
+    // Where the cursor was lost in the middle of a row (by a byte from 128
+    // on), and the bytes written since; kNoRow when it was not.
+    int lost_row = kNoRow;
+    int lost_col = 0;
+    int lost_bytes = 0;
+    // A copy of each cell the driver wrote, row by row, for the terminal
+    // size in use (shown_rows by shown_cols); moving right may write the
+    // same characters again.
+    std::vector<ShownCell> shown;
+    int shown_rows = 0;
+    int shown_cols = 0;
+    bool nothing_shown = true;  // no cell of the copy is known
 
     // Whether clearing shows the background colour in use: always where the
     // terminal clears in it, else only while no background string can be
@@ -96,6 +138,14 @@ bool tty_window_size(int* rows, int* cols);
 // The termcap strings, read at every open.
 const char* tty_lookup_string(const char* name);
 void tty_read_capabilities(TtyDevice* d);
+// The move strings that reach the terminal as they stand under the output
+// flags oflag (post-processing may add to line feeds and returns, or drop
+// returns).
+MoveStrings tty_move_strings(const TtyDevice& d, tcflag_t oflag);
+
+// The cursor's place and the cells' copy are no longer to be trusted: the
+// next move is an absolute one.
+void tty_forget_screen(TtyDevice* d);
 
 // The one way out when the terminal has gone or the editor was told to
 // terminate: save the user's work, give the terminal back, exit with 1.

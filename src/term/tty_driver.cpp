@@ -101,12 +101,24 @@ int tty_open() {
     d->opened_once = true;
     d->closing = false;
     d->last_fg = d->last_bg = -1;  // whatever ran meanwhile left its own colours
+    d->reverse_on = false;
+    // Raw mode leaves the output flags as they were: they decide which
+    // move strings reach the terminal as they stand.
+    d->moves = tty_move_strings(*d, d->raw.c_oflag);
+    tty_forget_screen(d);  // whatever ran meanwhile wrote where it liked
 
     // Full-screen mode first, so the user's shell screen comes back at close.
     tty_send(d->ti);
     tty_send(d->is);
     t.key_open();
     return 0;
+}
+
+// The size is asked for once the window has changed size, and by then the
+// terminal may have moved its rows and its cursor.
+bool tty_changed_window_size(int* rows, int* cols) {
+    if (TtyDevice* d = tty_device()) tty_forget_screen(d);
+    return tty_window_size(rows, cols);
 }
 
 void release_device() {
@@ -146,6 +158,7 @@ void install_tty_driver() {
     t.key_close = tty_key_close;
     install_tty_output();
     install_tty_input();
+    ts.window_size = tty_changed_window_size;
     if (ts.device == nullptr) ts.device = new TtyDevice;
     install_tty_signals();
 }

@@ -124,13 +124,20 @@ bool type_lines(PtySession& s, Scroller& sc) {
     return sc.step("\x1b<", {{0, 22, 1}}, 0, 0);
 }
 
-// Each terminal moves rows its own way (or not at all); the screen must
-// come out the same.
+// xterm with no way to move the cursor but its absolute address (the old
+// "bs" flag, which says a backspace moves left, taken away too).
+constexpr char kAddressOnlyTerminfo[] =
+    "pw-address|xterm that moves the cursor only by its address,\n"
+    "\tOTbs@, home@, cr@, cud1@, cuu1@, cub1@, cuf1@, cud@, cuu@, cub@, cuf@, hpa@, vpa@, use=xterm-256color,\n";
+
+// Each terminal moves rows its own way (or not at all), and the cursor by
+// the moves it has; the screen must come out the same.
 class Scrolling : public testing::TestWithParam<const char*> {
 protected:
     SessionOptions options() const {
         SessionOptions o;
         o.term = GetParam();
+        if (std::string(GetParam()) == "pw-address") o.terminfo_source = kAddressOnlyTerminfo;
         return o;
     }
 };
@@ -196,7 +203,7 @@ TEST_P(Scrolling, TwoWindowsScrollOnlyTheCurrentOne) {
     ASSERT_TRUE(sc.step(kPreviousPage, {{0, 10, 53}, lower}, 0, 0)) << sc.failure();
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, Scrolling, testing::Values("xterm-256color", "vt100"),
+INSTANTIATE_TEST_SUITE_P(Terminals, Scrolling, testing::Values("xterm-256color", "vt100", "pw-address"),
                          [](const testing::TestParamInfo<const char*>& i) {
                              std::string name = i.param;
                              name.erase(std::remove(name.begin(), name.end(), '-'), name.end());
