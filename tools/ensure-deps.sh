@@ -2,7 +2,7 @@
 # Checks that the Debian packages the build and the tests need are installed.
 # As root it installs the missing ones; otherwise it names them and stops.
 set -e
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev"
+PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libncurses-dev libgtest-dev libgmock-dev libbenchmark-dev libvterm-dev universal-ctags"
 missing=""
 for p in $PACKAGES; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -11,9 +11,11 @@
 #include "display/clock.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "edit/abbrev.h"
 #include "edit/cmode.h"
 #include "edit/editing.h"
 #include "edit/undo.h"
+#include "edit/word_chars.h"
 #include "file/file_commands.h"
 #include "input/key_input.h"
 #include "input/reply.h"
@@ -180,6 +182,8 @@ int dispatch_key(KeyCode c, bool f, int n) {
     CoreState& core = ed->core;
     const KeyBinding* kb = find_binding(c);
     if (kb != nullptr) {
+        // A bound key ends the word being typed.
+        abbrev_expand();
         if (kb->kind == BindKind::command && (kb->command == meta_prefix || kb->command == ctlx_prefix))
             return execute_hook(kb, f, n);
         core.this_command_flags = 0;
@@ -187,6 +191,12 @@ int dispatch_key(KeyCode c, bool f, int n) {
         core.last_command_flags = core.this_command_flags;
         return s;
     }
+
+    // A separator goes in after the expansion of the word it ends.
+    if (is_word_char(c & 0xFF))
+        abbrev_note_char(c & 0xFF);
+    else
+        abbrev_expand();
 
     Buffer* bp = curbp();
     if (c == ' ' && (bp->modes & Mode::wrap) && ed->edit.fillcol > 0 && n >= 0 &&
@@ -222,6 +232,9 @@ int dispatch_key(KeyCode c, bool f, int n) {
         }
     }
     if (status == TRUE && n > 0) status = insert_typed(c, n);
+
+    if (status == TRUE && (bp->modes & Mode::abbrev) && ed->variables.abquick && abbrev_typed_word_defined())
+        abbrev_expand();
 
     if (status == TRUE && (bp->modes & Mode::cmode) && (c == '}' || c == ')' || c == ']')) show_match(c);
 

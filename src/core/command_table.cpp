@@ -16,6 +16,7 @@
 #include "window/window.h"
 #include "window/screen_commands.h"
 #include "window/window_commands.h"
+#include "edit/abbrev_commands.h"
 #include "edit/cmode.h"
 #include "edit/editing.h"
 #include "edit/modes.h"
@@ -26,11 +27,14 @@
 #include "edit/undo_commands.h"
 #include "edit/words.h"
 #include "macro/command_line.h"
+#include "macro/macro_buffer_commands.h"
+#include "macro/macro_buffers.h"
 #include "macro/functions.h"
 #include "macro/variable_commands.h"
 #include "file/cipher.h"
 #include "search/isearch.h"
 #include "search/replace.h"
+#include "tags/tags.h"
 #include "search/search_commands.h"
 #include "term/keymap_commands.h"
 #include "text/buffer.h"
@@ -61,13 +65,13 @@ int pending(bool f, int n) {
 // name they stand for (checked below).
 constexpr CommandName kCommandNames[] = {
     {"abort-command",               abort_command},
-    {"add-abbrev",                  pending<"add-abbrev">, true},
+    {"add-abbrev",                  add_abbrev},
     {"add-global-mode",             add_global_mode},
     {"add-keymap",                  add_keymap},
     {"add-mode",                    add_mode},
     {"append-file",                 append_file},
     {"apropos",                     pending<"apropos">, true},
-    {"back-from-tag-word",          pending<"back-from-tag-word">, true},
+    {"back-from-tag-word",          back_from_tag_word},
     {"backward-character",          backward_character},
     {"begin-macro",                 begin_macro},
     {"beginning-of-file",           beginning_of_file},
@@ -91,8 +95,8 @@ constexpr CommandName kCommandNames[] = {
     {"ctlx-prefix",                 ctlx_prefix},
     {"cycle-ring",                  cycle_ring},
     {"cycle-screens",               cycle_screens},
-    {"define-abbrevs",              pending<"define-abbrevs">, true},
-    {"delete-abbrev",               pending<"delete-abbrev">, true},
+    {"define-abbrevs",              define_abbrevs},
+    {"delete-abbrev",               delete_abbrev},
     {"delete-blank-lines",          delete_blank_lines},
     {"delete-buffer",               delete_buffer},
     {"delete-global-mode",          delete_global_mode},
@@ -106,7 +110,7 @@ constexpr CommandName kCommandNames[] = {
     {"delete-screen",               delete_screen},
     {"delete-undos",                delete_undos},
     {"delete-window",               delete_window},
-    {"describe-abbrevs",            pending<"describe-abbrevs">, true},
+    {"describe-abbrevs",            describe_abbrevs},
     {"describe-bindings",           pending<"describe-bindings">, true},
     {"describe-functions",          describe_functions},
     {"describe-key",                describe_key},
@@ -119,12 +123,12 @@ constexpr CommandName kCommandNames[] = {
     {"end-of-word",                 end_of_word},
     {"entab-region",                entab_region},
     {"exchange-point-and-mark",     exchange_point_and_mark},
-    {"execute-buffer",              pending<"execute-buffer">, true},
+    {"execute-buffer",              execute_buffer},
     {"execute-command-line",        execute_command_line},
-    {"execute-file",                pending<"execute-file">, true},
+    {"execute-file",                execute_file},
     {"execute-macro",               execute_macro},
     {"execute-named-command",       execute_named_command},
-    {"execute-procedure",           pending<"execute-procedure">, true},
+    {"execute-procedure",           execute_procedure},
     {"execute-program",             pending<"execute-program">, true},
     {"exit-vodix",                  exit_vodix},
     {"fill-paragraph",              fill_paragraph},
@@ -144,11 +148,11 @@ constexpr CommandName kCommandNames[] = {
     {"i-shell",                     pending<"i-shell">, true},
     {"incremental-search",          incremental_search},
     {"indent-region",               indent_region},
-    {"insert-abbrevs",              pending<"insert-abbrevs">, true},
+    {"insert-abbrevs",              insert_abbrevs},
     {"insert-file",                 insert_file},
     {"insert-space",                insert_space},
     {"insert-string",               istring},
-    {"kill-abbrevs",                pending<"kill-abbrevs">, true},
+    {"kill-abbrevs",                kill_abbrevs},
     {"kill-paragraph",              kill_paragraph},
     {"kill-region",                 kill_region},
     {"kill-to-end-of-line",         kill_to_end_of_line},
@@ -191,7 +195,7 @@ constexpr CommandName kCommandNames[] = {
     {"query-replace-string",        query_replace_string},
     {"quick-exit",                  quick_exit},
     {"quote-character",             quote},
-    {"re-tag-word",                 pending<"re-tag-word">, true},
+    {"re-tag-word",                 re_tag_word},
     {"read-file",                   read_file},
     {"redraw-display",              redraw_display},
     {"remove-mark",                 remove_mark},
@@ -200,7 +204,7 @@ constexpr CommandName kCommandNames[] = {
     {"resize-window",               resize_window},
     {"restore-window",              restore_window},
     {"reverse-incremental-search",  reverse_incremental_search},
-    {"run",                         pending<"execute-procedure">, true},  // same command as execute-procedure
+    {"run",                         execute_procedure},  // same command as execute-procedure
     {"save-file",                   save_file},
     {"save-window",                 save_window},
     {"scroll-next-down",            scroll_next_down},
@@ -214,10 +218,10 @@ constexpr CommandName kCommandNames[] = {
     {"shell-command",               pending<"shell-command">, true},
     {"show-files",                  showfiles},
     {"shrink-window",               shrink_window},
-    {"source",                      pending<"execute-file">, true},  // same command as execute-file
+    {"source",                      execute_file},  // same command as execute-file
     {"split-current-window",        split_current_window},
-    {"store-procedure",             pending<"store-procedure">, true},
-    {"tag-word",                    pending<"tag-word">, true},
+    {"store-procedure",             store_procedure},
+    {"tag-word",                    tag_word},
     {"transpose-characters",        transpose_characters},
     {"trim-region",                 trim_region},
     {"unbind-key",                  unbind_key},

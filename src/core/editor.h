@@ -11,6 +11,7 @@
 #include "file/file_state.h"
 #include "input/input_state.h"
 #include "macro/command_line_state.h"
+#include "macro/macro_buffer_state.h"
 #include "macro/variable_state.h"
 #include "search/search_state.h"
 #include "tags/tag_state.h"
@@ -40,6 +41,7 @@ struct Editor {
     DirectoryScan directory;    // the directory scan in progress
     VariableState variables;    // user variables and their frames
     CommandLineState command_line;  // the command line being executed
+    MacroBufferState macro_buffers; // macro-buffer runs, stored procedures, the debugger
     AbbrevState abbrevs;        // abbreviations
     TagState tags;              // tag lookup
 };

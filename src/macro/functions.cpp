@@ -12,6 +12,7 @@
 #include "core/keycode.h"
 #include "core/support_files.h"
 #include "display/message_line.h"
+#include "edit/abbrev.h"
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "macro/command_line.h"
@@ -119,9 +120,11 @@ const char* read_buffer_line(Buffer* bp, char* out) {
 
 // The functions, a to c standing for the first to third argument.
 
-// No abbreviation can be defined until the abbreviation commands exist, so
-// every name has none.
-const char* f_abbrev(const char* const*, char*) { return ""; }
+// The text of the abbreviation named a, "" when there is none.
+const char* f_abbrev(const char* const* arg, char* out) {
+    const char* text = abbrev_lookup(arg[0]);
+    return text != nullptr ? copy_out(text, out, kValueMax) : "";
+}
 
 const char* f_abs(const char* const* arg, char* out) {
     int64_t a = num(arg[0]);
@@ -180,12 +183,21 @@ const char* f_equal(const char* const* arg, char*) { return truth(num(arg[0]) ==
 
 // Opened without waiting, so that a FIFO or a device cannot hold the editor.
 const char* f_exist(const char* const* arg, char*) {
+    // Restricted, a macro may not probe the files any more than open them.
+    if (ed->core.restricted) {
+        (void)refuse_restricted();
+        return kError;
+    }
     int fd = ::open(arg[0], O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd >= 0) ::close(fd);
     return truth(fd >= 0);
 }
 
 const char* f_find(const char* const* arg, char* out) {
+    if (ed->core.restricted) {
+        (void)refuse_restricted();
+        return kError;
+    }
     const char* path = flook(arg[0], true);
     return copy_out(path != nullptr ? path : "", out, kLongValueMax);
 }

@@ -3,7 +3,9 @@
 
 struct Buffer;
 
-// Runs a procedure's buffer as a macro once; its status.
+// Runs a procedure's buffer as a macro once (a bound key, a hook, a
+// command line naming the procedure, &call); its status.
 int run_procedure(Buffer* bp);
-// Runs a macro file; its status.
+// Reads a macro file into a buffer of its own and runs it; its status. The
+// buffer stays when the run fails, so that the failing line can be seen.
 int dofile(const char* path);

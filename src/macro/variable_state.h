@@ -42,7 +42,7 @@ struct VariableState {
     // Read by the macro buffers and their debugger when they come.
     bool debug = false;                   // $debug: macro lines are traced
     char rval[kVariableValueSize] = "0";  // $rval: the result of a procedure
-    // Read by the abbreviations when they come.
+    // Read by the abbreviations.
     bool abbell = false;   // $abbell: ring the bell on an expansion
     bool abcap = false;    // $abcap
     bool abquick = false;  // $abquick

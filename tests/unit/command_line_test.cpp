@@ -13,6 +13,7 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
+#include "text/line.h"
 
 namespace {
 
@@ -235,11 +236,16 @@ TEST(DocmdState, EachLineIsOneCommand) {
 
 TEST(DocmdState, AStoredProcedureRunsItsCountOfTimes) {
     TestEditor t;
-    ASSERT_NE(find_buffer("[proc]", true, BufferFlag::invisible), nullptr);
-    ed->command_line.status = TRUE;
-    // Until macro buffers can be run, running one reports that it cannot.
-    EXPECT_EQ(docmd("proc"), FALSE);
-    EXPECT_EQ(t.last_message(), "[Not available]");
+    t.set_text("|\n");
+    Buffer* proc = find_buffer("[proc]", true, BufferFlag::invisible);
+    ASSERT_NE(proc, nullptr);
+    line_append(proc, "insert-string x");
+    EXPECT_EQ(docmd("2 proc"), TRUE);
+    EXPECT_EQ(t.text_with_point(), "xx|\n");
+    // A failing run stops the count and is the line's status.
+    line_append(proc, "no-such-command");
+    EXPECT_EQ(docmd("3 proc"), FALSE);
+    EXPECT_EQ(t.text_with_point(), "xxx|\n");
     EXPECT_EQ(ed->command_line.status, FALSE);
     EXPECT_EQ(docmd("0 proc"), TRUE);
     EXPECT_EQ(ed->command_line.status, TRUE);

@@ -106,22 +106,12 @@ TEST(CommandTable, NotAvailableFails) {
 // takes its name off this list in the same change.
 TEST(CommandTable, CommandsStillNotAvailable) {
     const std::vector<std::string> expected = {
-        "add-abbrev",
         "apropos",
-        "back-from-tag-word",
-        "define-abbrevs",
-        "delete-abbrev",
-        "describe-abbrevs",
         "describe-bindings",
-        "execute-buffer",
-        "execute-file",
-        "execute-procedure",
         "execute-program",
         "filter-buffer",
         "help",
         "i-shell",
-        "insert-abbrevs",
-        "kill-abbrevs",
         "mouse-move",
         "mouse-move-down",
         "mouse-move-up",
@@ -129,12 +119,7 @@ TEST(CommandTable, CommandsStillNotAvailable) {
         "mouse-region-up",
         "mouse-resize-screen",
         "pipe-command",
-        "re-tag-word",
-        "run",
         "shell-command",
-        "source",
-        "store-procedure",
-        "tag-word",
     };
     std::vector<std::string> actual;
     for (int i = 0; i < kCommandCount; ++i)

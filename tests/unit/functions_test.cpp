@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/editor.h"
+#include "edit/abbrev.h"
 #include "core/keycode.h"
 #include "macro/command_line.h"
 #include "macro/functions.h"
@@ -346,6 +347,9 @@ TEST(Functions, CallAndAbbrev) {
     // The procedure's result is $rval, whatever the run's own status.
     EXPECT_EQ(value_of("&call proc"), "17");
     EXPECT_EQ(value_of("&abbrev anything"), "");
+    ASSERT_EQ(abbrev_add("teh", "the"), TRUE);
+    EXPECT_EQ(value_of("&abbrev teh"), "the");
+    EXPECT_EQ(value_of("&abbrev te"), "");
 }
 
 TEST(EvaluateToken, EachKindOfToken) {
