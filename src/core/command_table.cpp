@@ -7,6 +7,7 @@
 #include "core/bindings.h"
 #include "core/command_loop.h"
 #include "core/editor.h"
+#include "core/help.h"
 #include "display/message_line.h"
 #include "display/update.h"
 #include "file/file_commands.h"
@@ -70,7 +71,7 @@ constexpr CommandName kCommandNames[] = {
     {"add-keymap",                  add_keymap},
     {"add-mode",                    add_mode},
     {"append-file",                 append_file},
-    {"apropos",                     pending<"apropos">, true},
+    {"apropos",                     apro},
     {"back-from-tag-word",          back_from_tag_word},
     {"backward-character",          backward_character},
     {"begin-macro",                 begin_macro},
@@ -111,7 +112,7 @@ constexpr CommandName kCommandNames[] = {
     {"delete-undos",                delete_undos},
     {"delete-window",               delete_window},
     {"describe-abbrevs",            describe_abbrevs},
-    {"describe-bindings",           pending<"describe-bindings">, true},
+    {"describe-bindings",           describe_bindings},
     {"describe-functions",          describe_functions},
     {"describe-key",                describe_key},
     {"describe-variables",          describe_variables},
@@ -142,7 +143,7 @@ constexpr CommandName kCommandNames[] = {
     {"goto-matching-fence",         goto_matching_fence},
     {"grow-window",                 grow_window},
     {"handle-tab",                  handle_tab},
-    {"help",                        pending<"help">, true},
+    {"help",                        help},
     {"hunt-backward",               hunt_backward},
     {"hunt-forward",                hunt_forward},
     {"i-shell",                     pending<"i-shell">, true},

@@ -70,4 +70,5 @@ struct BindingState {
 
 struct SupportState {
     std::string found_path;  // the last path the support-file search found
+    const char* source_share = "";  // the source tree's share folder, where help looks last; "" for none
 };

@@ -29,6 +29,12 @@
 #include "window/screen.h"
 #include "window/window.h"
 
+// The share folder of the source tree this editor was built from: help
+// looks there last, so that a build that was never installed has its help.
+#ifndef PW_SOURCE_SHARE_DIR
+#define PW_SOURCE_SHARE_DIR ""
+#endif
+
 namespace {
 
 constexpr int kSearchTextMax = 128;
@@ -178,7 +184,11 @@ void dcline(int argc, char** argv) {
             for (char* p = argv[i] + 2; *p != '\0'; ++p) *p = 'x';
     o.key = nullptr;
 
-    if (o.error_file && startup("error.cmd") == TRUE) o.startup_done = true;
+    // Restricted, no macro file of the search path's choosing runs.
+    if (o.error_file && ed->core.restricted)
+        (void)refuse_restricted();
+    else if (o.error_file && startup("error.cmd") == TRUE)
+        o.startup_done = true;
     if (!o.startup_done) startup("");
 
     Buffer* main_buffer = find_buffer("main", false, 0);
@@ -220,6 +230,7 @@ int exit_phase(int status) {
 
 int editor_main(int argc, char** argv, void (*install_driver)()) {
     ed->core.exit_requested = false;
+    ed->support.source_share = PW_SOURCE_SHARE_DIR;
     install_driver();
     bool screens = vt_init();
     if (!screens) request_exit(1);

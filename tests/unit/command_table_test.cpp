@@ -106,11 +106,8 @@ TEST(CommandTable, NotAvailableFails) {
 // takes its name off this list in the same change.
 TEST(CommandTable, CommandsStillNotAvailable) {
     const std::vector<std::string> expected = {
-        "apropos",
-        "describe-bindings",
         "execute-program",
         "filter-buffer",
-        "help",
         "i-shell",
         "mouse-move",
         "mouse-move-down",
