@@ -64,12 +64,8 @@ int kill_abbrevs(bool, int) {
 }
 
 int describe_abbrevs(bool, int) {
+    // A user's own buffer of that name is asked about before its text goes.
     Buffer* list = find_buffer(kListName, true, BufferFlag::invisible);
-    if (list != nullptr) {
-        // The list is made afresh each time; what was shown before goes unasked.
-        list->flags &= static_cast<uint8_t>(~BufferFlag::changed);
-        list->file_name[0] = '\0';
-    }
     if (list == nullptr || clear_buffer(list) != TRUE) {
         write_message("Can not display abbreviation list");
         return FALSE;

@@ -331,8 +331,7 @@ int tagger(MessageFormat<const char*> no_entry) {
     Buffer* from = curbp();
     bool switched = false;
     if (!same_file(path.c_str(), from->file_name)) {
-        int s = getfile(path.c_str());
-        if (s != TRUE) return s;
+        if (getfile(path.c_str()) != TRUE) return FALSE;
         switched = true;
     }
     Window* wp = curwp();

@@ -1,6 +1,7 @@
 // Abbreviations: words typed in an ABBREV buffer expanding at a separator
 // or at once, the settings that change that, and the commands that define,
 // remove, list, insert and read abbreviations.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,23 @@ TEST(DescribeAbbrevs, ListsNamesInOrderWithTheTextInColumn21) {
     EXPECT_EQ(describe_abbrevs(false, 1), TRUE);
     EXPECT_EQ(buffer_lines(list),
               (std::vector<std::string>{"btw                 by the way", "teh                 the"}));
+}
+
+// A user's changed buffer that happens to have the list's name is asked
+// about; answered no, its text and file name stay.
+TEST(DescribeAbbrevs, AsksBeforeAUsersBufferOfThatNameIsCleared) {
+    TestEditor t;
+    ASSERT_EQ(abbrev_add("teh", "the"), TRUE);
+    Buffer* own = find_buffer("Abbreviation list", true, 0);
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(line_append(own, "mine", 4), TRUE);
+    own->flags |= BufferFlag::changed;
+    std::strcpy(own->file_name, "/somewhere/notes");
+    t.push_keys("n");
+    EXPECT_EQ(describe_abbrevs(false, 1), FALSE);
+    EXPECT_EQ(t.last_message(), "Can not display abbreviation list");
+    EXPECT_EQ(buffer_lines(own), (std::vector<std::string>{"mine"}));
+    EXPECT_STREQ(own->file_name, "/somewhere/notes");
 }
 
 TEST(DefineAbbrevs, PairsOfLinesAndTheLastLoneLineIgnored) {
