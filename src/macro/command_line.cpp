@@ -159,7 +159,12 @@ int docmd(const char* line) {
     }
     ed->input.from_command_line = true;
     s = TRUE;
-    for (int i = 0; i < n && s == TRUE; ++i) s = terminal_gone() ? ABORT : run_procedure(bp);
+    // Each run takes its parameters from the same tokens of the line.
+    const char* arguments = cl.cursor;
+    for (int i = 0; i < n && s == TRUE; ++i) {
+        cl.cursor = arguments;
+        s = terminal_gone() ? ABORT : run_procedure(bp);
+    }
     cl.status = s;
     return s;
 }

@@ -18,11 +18,17 @@
 namespace {
 
 constexpr int kReplySize = 128;
+constexpr int kFileReplySize = 127;  // a file name to execute: at most 126 characters
 
-// Runs the buffer n times, up to the first run that does not succeed.
+// Runs the buffer n times, up to the first run that does not succeed. Each
+// run takes its parameters from the same tokens of the calling line.
 int run_times(Buffer* bp, int n) {
     int s = TRUE;
-    for (int i = 0; i < n && s == TRUE; ++i) s = terminal_gone() ? ABORT : dobuf(bp);
+    const char* arguments = ed->command_line.cursor;
+    for (int i = 0; i < n && s == TRUE; ++i) {
+        ed->command_line.cursor = arguments;
+        s = terminal_gone() ? ABORT : dobuf(bp);
+    }
     return s;
 }
 
@@ -55,7 +61,7 @@ int execute_buffer(bool, int n) {
 
 int execute_file(bool, int n) {
     if (ed->core.restricted) return refuse_restricted();
-    char name[kReplySize];
+    char name[kFileReplySize];
     int s = reply("File to execute: ", name, sizeof name);
     if (s != TRUE) return s;
     const char* found = flook(name, true);

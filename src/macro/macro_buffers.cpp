@@ -195,6 +195,9 @@ public:
     RunScope& operator=(const RunScope&) = delete;
 
     void set_frame(VariableFrame* fp) { frame_ = fp; }
+    // The parameters took their tokens from the calling line: the caller
+    // goes on after them.
+    void parameters_taken() { cursor_ = ed->command_line.cursor; }
 
 private:
     Buffer* bp_;
@@ -281,6 +284,7 @@ int dobuf(Buffer* bp) {
     run.set_frame(frame);
     int s = bind_parameters(bp);
     if (s != TRUE) return s;
+    run.parameters_taken();
 
     bool step = false;
     int i = 0;

@@ -291,6 +291,20 @@ TEST(Procedures, ParametersComeFromTheCallingLine) {
     EXPECT_EQ(t.text_with_point(), "alphabetaERRORxyxy|\n");
 }
 
+// The tokens a procedure's parameters took are used up: the line that
+// called it goes on after them.
+TEST(Procedures, ParameterTokensAreUsedUp) {
+    TestEditor t;
+    begin_store("twice %a");
+    Buffer* def = find_buffer("def", true, 0);
+    for (const char* l : {"!return &times %a 2", "!endm"}) line_append(def, l);
+    ASSERT_EQ(dobuf(def), TRUE);
+    EXPECT_EQ(docmd("set %q &call twice 3"), TRUE);
+    EXPECT_EQ(user_variable("q"), "6") << t.last_message();
+    EXPECT_EQ(docmd("set %r &add &call twice 3 4"), TRUE);
+    EXPECT_EQ(user_variable("r"), "10") << t.last_message();
+}
+
 TEST(Procedures, ParametersArePromptedWhenRunFromAKey) {
     TestEditor t;
     t.set_text("|\n");
