@@ -124,7 +124,6 @@ int measure_previous_words(int n, long* size) {
 
 int previous_word(bool f, int n) {
     if (n < 0) return next_word(f, -n);
-    if (n == 0) return TRUE;
     if (backward_character(false, 1) != TRUE) return FALSE;
     while (n-- > 0) {
         if (terminal_gone()) return ABORT;
@@ -215,9 +214,7 @@ int wrap_word(bool, int) {
         // before it: nothing to break at, so the typed space starts a new
         // line of its own.
         wp->pos.dot_offset = wp->pos.dot_line->used;
-        int s = line_split();
-        if (s == TRUE) reset_horizontal_scroll();
-        return s;
+        return line_split();
     }
     if (delete_next_character(false, 1) != TRUE || line_split() != TRUE) return FALSE;
     forward_character(false, count);

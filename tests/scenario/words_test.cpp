@@ -51,6 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"next_word_runs_into_the_end", "foo b|ar\n", "M-F", "foo bar\n|", nullptr},
         Scenario{"previous_word_runs_into_the_start", "fo|o\n", "M-B", "|foo\n", nullptr},
         Scenario{"previous_word_over_a_line_end", "one\n|two\n", "M-B", "|one\ntwo\n", nullptr},
+        Scenario{"previous_word_count_of_zero_stays", "foo b|ar\n", "^U 0 M-B", "foo b|ar\n", nullptr},
         Scenario{"word_characters_from_wchars", "|aXb\n", "M-F", "aX|b\n", nullptr, only_abc_are_word_characters},
         Scenario{"empty_wchars_brings_back_the_default", "|foo_1 bar\n", "M-F", "foo_1 |bar\n", nullptr,
                  word_characters_set_and_reset}),
