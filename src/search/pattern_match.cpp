@@ -4,6 +4,10 @@
 #include <climits>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "edit/word_chars.h"
@@ -325,6 +329,22 @@ void prepare_scan_table(ScanTable& st, const SkipTable& table, bool forward, con
     by_fold[last_fold] = 0;
     for (int c = 0; c < 256; ++c) st.shift[c] = by_fold[fold[c]];
     for (int k = 0; k < len; ++k) st.text[k] = fold[t[forward ? k : len - 1 - k]];
+
+    // The bytes each end of the text stands for; more than two, or a line
+    // break anywhere, and the scan takes the skip table.
+    auto bytes_of = [&](int folded, uint8_t out[2]) {
+        int found = 0;
+        for (int c = 0; c < 256; ++c) {
+            if (fold[c] != folded) continue;
+            if (found == 2) return false;
+            out[found++] = static_cast<uint8_t>(c);
+        }
+        if (found == 1) out[1] = out[0];
+        return found > 0;
+    };
+    st.by_ends = forward;
+    for (int k = 0; k < len && st.by_ends; ++k) st.by_ends = st.text[k] != fold[kLineBreak];
+    if (st.by_ends) st.by_ends = bytes_of(st.text[0], st.first) && bytes_of(st.text[len - 1], st.last);
 }
 
 const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table) {
@@ -355,6 +375,73 @@ bool candidate_matches(const Matcher& m, const ScanTable& st, Line*& lp, int& of
         if (c < 0 || m.fold[c] != st.text[k]) return false;
     }
     return true;
+}
+
+// The first start from from on where the whole text stands within the
+// line's used bytes t, or -1; for a table made by_ends.
+int find_by_ends(const ScanTable& st, const int* fold, const unsigned char* t, int from, int used) {
+    const int m = st.m;
+    const int last_start = used - m;
+    auto rest_matches = [&](int s) {
+        for (int k = 1; k < m; ++k)
+            if (fold[t[s + k]] != st.text[k]) return false;
+        return true;
+    };
+    int s = from;
+#ifdef __SSE2__
+    // Sixteen starts at a time: those whose first and last bytes are right
+    // are the candidates. The last block is the one ending at last_start,
+    // overlapping the one before it; the starts that one tried are masked
+    // off rather than tried again.
+    if (last_start - 15 >= s) {
+        const __m128i f0 = _mm_set1_epi8(static_cast<char>(st.first[0]));
+        const __m128i f1 = _mm_set1_epi8(static_cast<char>(st.first[1]));
+        const __m128i l0 = _mm_set1_epi8(static_cast<char>(st.last[0]));
+        const __m128i l1 = _mm_set1_epi8(static_cast<char>(st.last[1]));
+        for (;;) {
+            int at = s <= last_start - 15 ? s : last_start - 15;
+            __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at));
+            __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + at + m - 1));
+            __m128i hits = _mm_and_si128(_mm_or_si128(_mm_cmpeq_epi8(a, f0), _mm_cmpeq_epi8(a, f1)),
+                                         _mm_or_si128(_mm_cmpeq_epi8(b, l0), _mm_cmpeq_epi8(b, l1)));
+            auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+            mask &= ~0u << (s - at);  // starts before s were seen already
+            while (mask != 0) {
+                int start = at + __builtin_ctz(mask);
+                if (rest_matches(start)) return start;
+                mask &= mask - 1;
+            }
+            if (at + 16 > last_start) return -1;
+            s = at + 16;
+        }
+    }
+#endif
+    for (; s <= last_start; ++s)
+        if (fold[t[s]] == st.text[0] && rest_matches(s)) return s;
+    return -1;
+}
+
+// Forward, for a table made by_ends: as next_candidate_forward, a line at a
+// time, since no candidate can run across a line break.
+bool next_candidate_by_ends(const Matcher& m, const ScanTable& st, Line*& lp, int& off, long long& idx,
+                            Line*& end_line, int& end_offset) {
+    Line* line = lp;
+    long long base = idx - off;  // idx of (line, 0)
+    int from = off;
+    while (line != m.header) {
+        int start = find_by_ends(st, m.fold, reinterpret_cast<const unsigned char*>(line->text()), from, line->used);
+        if (start >= 0) {
+            lp = end_line = line;
+            off = start;
+            idx = base + start;
+            end_offset = start + st.m;
+            return true;
+        }
+        base += line->used + 1;
+        line = line->next;
+        from = 0;
+    }
+    return false;
 }
 
 // Forward: the first candidate whose start is at or after (lp, off), with
@@ -546,7 +633,14 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
     Line* high_line = m.forward ? end.line : start_line;
     int high_offset = m.forward ? end.offset : start_offset;
 
-    MatchedText texts[kGroupMax + 1];
+    // Only the texts this list records are made; a replace finds a match
+    // for every replacement, so the rest are neither cleared nor freed when
+    // they hold nothing.
+    struct Copy {
+        char* text;
+        int length;
+    } texts[kGroupMax + 1];
+    for (int g = 0; g <= groups; ++g) texts[g] = Copy{nullptr, 0};
     bool failed = end.count > INT_MAX;
     if (!failed) {
         texts[0].text = copy_text(low_line, low_offset, end.count, m.header);
@@ -562,13 +656,20 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
         failed = texts[g].text == nullptr;
     }
     if (failed) {
-        for (MatchedText& t : texts) release(t.text);
+        for (int g = 0; g <= groups; ++g) release(texts[g].text);
         force_message(kOutOfMemory);
         return ABORT;
     }
     for (int g = 0; g <= kGroupMax; ++g) {
-        release(s.group_texts[g].text);
-        s.group_texts[g] = texts[g];
+        MatchedText& old = s.group_texts[g];
+        if (g > groups) {
+            if (old.text == nullptr) continue;
+            release(old.text);
+            old = MatchedText{};
+            continue;
+        }
+        release(old.text);
+        old = MatchedText{texts[g].text, texts[g].length};
     }
 
     wp->pos.mark_line[10] = start_line;
@@ -651,7 +752,8 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
         int offset = off;
         long long matched = 0;
         if (skipping) {
-            bool found = m.forward ? next_candidate_forward(m, st, start_line, start_offset, start_idx, line, offset)
+            bool found = st.by_ends ? next_candidate_by_ends(m, st, start_line, start_offset, start_idx, line, offset)
+                         : m.forward ? next_candidate_forward(m, st, start_line, start_offset, start_idx, line, offset)
                                    : next_candidate_backward(m, st, start_line, start_offset, start_idx, line, offset);
             if (!found) return FALSE;
             matched = st.m;

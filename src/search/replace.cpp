@@ -15,6 +15,7 @@
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_replace.h"
 #include "window/window.h"
 
 namespace {
@@ -92,6 +93,10 @@ int insert_compiled(int* inserted) {
 // Puts length bytes of text, as it stands, in place of count characters
 // at the point.
 int replace_with_bytes(int count, const char* text, int length) {
+    if (line_replace_chars(count, text, length)) {
+        ed->search.inserted_length = length;
+        return TRUE;
+    }
     int s = delete_match(count);
     if (s != TRUE) return s;
     s = insert_bytes(text, length);

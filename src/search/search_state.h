@@ -79,6 +79,13 @@ struct ScanTable {
     int32_t shift[256] = {};
     int32_t after_mismatch = 0;      // how far a failed candidate moves on
     int text[kPatternMax + 2] = {};  // the folded text in buffer order
+    // The bytes that compare equal to the text's first and last characters,
+    // when each has at most two (a letter and its case partner) and no
+    // character of the text compares equal to a line break: a forward scan
+    // then looks for both ends at once, many bytes at a time, in each line.
+    bool by_ends = false;
+    uint8_t first[2] = {};
+    uint8_t last[2] = {};
 };
 
 // What a scan in one direction last prepared: the byte each byte compares

@@ -11,6 +11,7 @@
 #include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/line_block.h"
+#include "text/line_replace.h"
 #include "window/window.h"
 
 namespace {
@@ -496,4 +497,58 @@ int line_set_text(const char* text) {
     wp->pos.dot_offset = static_cast<int16_t>(goal_offset(wp->pos.dot_line));
     wp->flags |= Hint::move;
     return s;
+}
+
+bool line_replace_chars(int count, const char* text, int length) {
+    Window* wp = curwp();
+    Line* lp = wp->pos.dot_line;
+    int d = wp->pos.dot_offset;
+    // The common case only: some characters of one line for some text with
+    // neither a line break nor a NUL byte, in a buffer that may change.
+    bool one_step = count > 0 && length > 0 && !in_view_mode() && lp != curbp()->header_line &&
+                    d + count <= lp->used && static_cast<long>(lp->used) - count + length <= kMaxLineLength &&
+                    std::memchr(text, '\r', static_cast<size_t>(length)) == nullptr &&
+                    std::memchr(text, '\0', static_cast<size_t>(length)) == nullptr;
+    if (!one_step || terminal_gone()) return false;
+
+    int old_used = lp->used;
+    int new_used = old_used - count + length;
+    Line* np = lp;
+    if (new_used > lp->size) {
+        np = line_alloc(grown_size(new_used));
+        // Nothing has changed yet: the two steps meet the shortage as
+        // they always do.
+        if (np == nullptr) return false;
+    }
+    // The entries the two steps make, both at the point.
+    if (ed->undo.undoflag) record_undo_text(UndoKind::DSTR, count, lp->text() + d);
+    record_undo(UndoKind::ISTR, length, 0);
+    line_changed(Hint::edit);
+    if (np != lp) {
+        std::memcpy(np->text(), lp->text(), static_cast<size_t>(d));
+        std::memcpy(np->text() + d + length, lp->text() + d + count, static_cast<size_t>(old_used - d - count));
+        relink(lp, np);
+        line_release(lp);
+    } else {
+        std::memmove(lp->text() + d + length, lp->text() + d + count, static_cast<size_t>(old_used - d - count));
+    }
+    std::memcpy(np->text() + d, text, static_cast<size_t>(length));
+    np->used = static_cast<int16_t>(new_used);
+
+    move_top_lines(lp, np);
+    // A position inside the removed characters falls to d, and stays in
+    // front of the new text there, as every position at d does but the
+    // current point; one after them moves with the rest of the line.
+    int removed_end = d + count;
+    int shift = length - count;
+    for_each_current_position([&](Line*& line, int16_t& offset, PositionKind kind) {
+        if (line != lp) return;
+        line = np;
+        if (offset < d) return;
+        if (offset <= removed_end)
+            offset = static_cast<int16_t>(kind == PositionKind::current_point ? d + length : d);
+        else
+            offset = static_cast<int16_t>(offset + shift);
+    });
+    return true;
 }

@@ -16,6 +16,8 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
+#include "text/line_replace.h"
+#include "edit/undo.h"
 #include "window/screen.h"
 #include "window/window.h"
 
@@ -276,6 +278,82 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"empty_last_line_goes_to_end", "ab\n^<|\n", line_join, TRUE, "ab\n^<|"},
         EditCase{"at_end_of_buffer_refused", "ab\n|", line_join, FALSE, "ab\n|"}),
     [](const testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
+
+// Replacing the characters at the point with "xyz" (or the text given) in
+// one step; FALSE where the two steps are needed and nothing changed.
+std::function<int()> replace_chars(int count, const char* text = "xyz") {
+    return [=] { return line_replace_chars(count, text, static_cast<int>(std::strlen(text))) ? TRUE : FALSE; };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replace, PrimitiveFixup,
+    testing::Values(
+        EditCase{"positions_inside_stay_in_front", "a|b^c<d\n", replace_chars(2), TRUE, "a^<xyz|d\n"},
+        EditCase{"positions_after_move_by_the_difference", "a|bc^d>e\n", replace_chars(2), TRUE, "a^xyz|d>e\n"},
+        EditCase{"earlier_positions_and_other_lines_stay", "<ab|cd\n^ef\n", replace_chars(1, "xy"), TRUE,
+                 "<abxy|d\n^ef\n"},
+        EditCase{"shorter_text_moves_positions_back", "a|bcde^f>\n", replace_chars(3, "x"), TRUE, "ax|e^f>\n"},
+        EditCase{"whole_line_end_stays_in_front", "|abc^\n", replace_chars(3), TRUE, "^xyz|\n"},
+        EditCase{"past_the_line_end_left_to_two_steps", "a|b^\ncd\n", replace_chars(2), FALSE, "a|b^\ncd\n"},
+        EditCase{"line_break_in_text_left_to_two_steps", "a|bc^\n", replace_chars(1, "x\ry"), FALSE, "a|bc^\n"},
+        EditCase{"nothing_to_remove_left_to_two_steps", "a|bc^\n", replace_chars(0), FALSE, "a|bc^\n"},
+        EditCase{"empty_text_left_to_two_steps", "a|bc^\n", replace_chars(1, ""), FALSE, "a|bc^\n"},
+        EditCase{"end_of_buffer_left_to_two_steps", "ab\n^|", replace_chars(1), FALSE, "ab\n^|"}),
+    [](const testing::TestParamInfo<EditCase>& i) { return std::string(i.param.name); });
+
+struct UndoEntry {
+    int kind, line_number, offset, count;
+    std::string text;
+    bool operator==(const UndoEntry&) const = default;
+};
+
+std::vector<UndoEntry> undo_entries() {
+    std::vector<UndoEntry> out;
+    for (const UndoRecord* u = curbp()->undo_list; u != nullptr; u = u->next)
+        out.push_back({u->kind, u->line_number, u->offset, u->count,
+                       u->kind == UndoKind::DSTR ? std::string(u->data, static_cast<size_t>(u->count)) : ""});
+    return out;
+}
+
+// The one step leaves the undo list, the text, the changed flag and the
+// redraw hints as the deletion and insertion do, and undoing gives the
+// text back.
+TEST(LinePrimitives, ReplaceCharsRecordsWhatTheTwoStepsRecord) {
+    struct Case {
+        const char* start;
+        int count;
+        const char* text;
+    };
+    for (const Case& c : {Case{"ab|cdef\ngh\n", 2, "XYZ"}, Case{"x\n|abc\n", 3, "Q"}, Case{"ab|c\n", 1, "c"}}) {
+        for (bool roomy : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.start << (roomy ? " with room" : " exact size"));
+            std::vector<UndoEntry> entries[2];
+            std::string text[2];
+            uint8_t flags[2];
+            for (int one_step = 0; one_step < 2; ++one_step) {
+                TestEditor t;
+                SecondWindow other;
+                lay_out(c.start, other.get(), roomy);
+                curwp()->flags = 0;
+                record_undo(UndoKind::CMND, 0, 0);
+                if (one_step == 1) {
+                    ASSERT_TRUE(line_replace_chars(c.count, c.text, static_cast<int>(std::strlen(c.text))));
+                } else {
+                    ASSERT_EQ(line_delete(c.count, false), TRUE);
+                    ASSERT_EQ(line_insert_string(c.text), TRUE);
+                }
+                entries[one_step] = undo_entries();
+                text[one_step] = render("|^", other.get());
+                flags[one_step] = static_cast<uint8_t>(curwp()->flags | (curbp()->flags & BufferFlag::changed));
+                while (curbp()->undo_list != nullptr && curbp()->undo_list->kind != UndoKind::CMND) undo_one();
+                EXPECT_EQ(render("", other.get()), parse(c.start).text) << "undo gives the text back";
+            }
+            EXPECT_EQ(entries[1], entries[0]);
+            EXPECT_EQ(text[1], text[0]);
+            EXPECT_EQ(flags[1], flags[0]);
+        }
+    }
+}
 
 // Windows on other screens are repaired too.
 TEST(LinePrimitives, WindowOnAnotherScreenIsRepaired) {

@@ -687,3 +687,94 @@ TEST(Scan, SkipScanFindsWhatTryingEveryStartFinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A forward scan for every match from the point on, against trying every
+// start, on lines long enough that the scan looks at many starts at once
+// (and at the tail left after them), with patterns longer than such a block
+// of starts, both case modes, and a case table that folds three bytes
+// together.
+TEST(Scan, ForwardScanOnLongLinesFindsEveryMatch) {
+    std::mt19937 rng(20261222);
+    auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const char alphabet[] = {'a', 'b', 'A', 'B', 'x', '\0'};
+    for (int round = 0; round < 300; ++round) {
+        TestEditor t;
+        bool exact = pick(2) == 0;
+        bool three_fold = pick(4) == 0;  // x then folds to A, as a and A do
+        if (three_fold) set_upper_of("x", "A");
+        std::vector<std::string> lines(static_cast<size_t>(1 + pick(5)));
+        for (std::string& l : lines)
+            for (int k = pick(90); k > 0; --k) l += alphabet[pick(10) == 0 ? 4 + pick(2) : pick(4)];
+        std::string flat;
+        for (const std::string& l : lines) flat += l + '\r';
+        std::string p;
+        const std::string& from = lines[static_cast<size_t>(pick(static_cast<int>(lines.size())))];
+        int length = 1 + pick(pick(3) == 0 ? 24 : 4);
+        if (pick(2) == 0 && static_cast<int>(from.size()) >= length) {
+            p = from.substr(static_cast<size_t>(pick(static_cast<int>(from.size()) - length + 1)),
+                            static_cast<size_t>(length));
+            for (char& c : p)
+                if (c == '\0') c = 'a';
+        } else {
+            for (int k = 0; k < length; ++k) p += alphabet[pick(5)];
+        }
+        size_t point = static_cast<size_t>(pick(static_cast<int>(flat.size()) + 1));
+        std::string marked;
+        for (size_t i = 0; i < flat.size(); ++i) {
+            if (i == point) marked += '|';
+            marked += flat[i] == '\r' ? '\n' : flat[i];
+        }
+        if (point == flat.size()) marked += '|';
+        t.set_text(marked);
+        if (exact) curbp()->modes |= Mode::exact;
+        set_pattern(p);
+
+        auto same = [&](size_t i) {
+            for (size_t k = 0; k < p.size(); ++k) {
+                int a = static_cast<unsigned char>(flat[i + k]), b = static_cast<unsigned char>(p[k]);
+                if (exact ? a != b : to_upper(a) != to_upper(b)) return false;
+            }
+            return true;
+        };
+        std::vector<long> expected;  // the start of each match, in reading order
+        for (size_t i = point; i + p.size() <= flat.size(); ++i) {
+            if (!same(i)) continue;
+            expected.push_back(static_cast<long>(i));
+            i += p.size() - 1;
+        }
+        SCOPED_TRACE(testing::Message() << "round " << round << " text " << testing::PrintToString(flat) << " point "
+                                        << point << " pattern " << testing::PrintToString(p)
+                                        << (exact ? " exact" : "") << (three_fold ? " three fold" : ""));
+        std::vector<long> found;
+        while (found.size() <= expected.size() && scan_for_match(plain_pattern(F), F, true, 1) == TRUE) {
+            long at = 0;
+            for (Line* lp = curbp()->header_line->next; lp != ed->search.match_line; lp = lp->next) at += lp->used + 1;
+            found.push_back(at + ed->search.match_offset);
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
+// One match at every place of lines of every length up to a few blocks of
+// starts: the first, the last and the ones between blocks are all found.
+TEST(Scan, ForwardScanFindsAMatchAtEveryPlaceOfALine) {
+    TestEditor t;
+    for (const std::string p : {"q", "qRs", "qrstuvwxyzQRSTUVW"}) {
+        set_pattern(p);
+        for (size_t used = p.size(); used <= 40; ++used) {
+            for (size_t at = 0; at + p.size() <= used; ++at) {
+                std::string line(used, 'k');
+                line.replace(at, p.size(), p);
+                line[at] = 'Q';  // the other case
+                t.set_text("|" + line + "\n");
+                SCOPED_TRACE(testing::Message() << p << " in " << line);
+                ASSERT_EQ(scan_for_match(plain_pattern(F), F, false, 1), TRUE);
+                EXPECT_EQ(curwp()->pos.dot_offset, static_cast<int>(at));
+            }
+        }
+    }
+}
+
+}  // namespace
