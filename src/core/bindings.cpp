@@ -2,6 +2,10 @@
 
 #include "macro/procedure.h"
 
+#include <signal.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstring>
 #include <iterator>
 
@@ -9,11 +13,13 @@
 #include "core/editor.h"
 #include "core/keycode.h"
 #include "display/message_line.h"
+#include "display/virtual_screen.h"
 #include "edit/undo.h"
 #include "input/key_input.h"
 #include "macro/command_line.h"
 #include "term/lost.h"
 #include "text/buffer.h"
+#include "window/window.h"
 
 namespace {
 
@@ -365,11 +371,28 @@ KeyCode getckey(bool raw) {
     return raw ? read_key() : read_command_key();
 }
 
-// Stopping the process and reopening the terminal belong to the shell
-// services; until they are built the suspend keys only say so.
+// The terminal goes back to the shell as the editor found it and the
+// editor stops; once continued it takes the terminal again and draws
+// everything anew. The driver's own stop handler only notes a stop for the
+// next read, so the default action is in place for this one.
 int suspend_editor(bool, int) {
-    if (term().beep) term().beep();
-    write_message("[Not available]");
+    vt_tidy();
+    struct sigaction stop {};
+    struct sigaction saved {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    sigaction(SIGTSTP, &stop, &saved);
+    ::kill(::getpid(), SIGTSTP);  // returns once continued
+    sigaction(SIGTSTP, &saved, nullptr);
+    term().open();
+    // Taken again already: the continue the reader would see is done with.
+    ed->terminal.continued = 0;
+    ed->terminal.stop_requested = 0;
+    curwp()->flags = Hint::hard;
+    ed->display.screen_garbled = true;
+    // Whatever ran meanwhile left the cursor where it liked.
+    ed->display.terminal_row = kCursorUnknown;
+    ed->display.message_column = kCursorUnknown;
     return FALSE;
 }
 

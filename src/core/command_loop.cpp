@@ -25,6 +25,7 @@
 #include "text/columns.h"
 #include "text/line.h"
 #include "core/window_change.h"
+#include "window/mouse_commands.h"
 #include "window/window.h"
 
 namespace {
@@ -190,6 +191,14 @@ int dispatch_key(KeyCode c, bool f, int n) {
         int s = execute_hook(kb, f, n);
         core.last_command_flags = core.this_command_flags;
         return s;
+    }
+
+    // The wheel's keys scroll the window under the pointer while nothing
+    // else is bound to them.
+    KeyCode unshifted = c & ~Key::shift;
+    if (unshifted == (Key::mouse | 'y') || unshifted == (Key::mouse | 'z')) {
+        core.last_command_flags = 0;
+        return unshifted == (Key::mouse | 'y') ? mouse_wheel_up(f, n) : mouse_wheel_down(f, n);
     }
 
     // A separator goes in after the expansion of the word it ends.

@@ -11,10 +11,12 @@
 #include "display/message_line.h"
 #include "display/update.h"
 #include "file/file_commands.h"
+#include "file/shell.h"
 #include "input/key_input.h"
 #include "text/buffer_commands.h"
 #include "text/kill_ring_commands.h"
 #include "window/window.h"
+#include "window/mouse_commands.h"
 #include "window/screen_commands.h"
 #include "window/window_commands.h"
 #include "edit/abbrev_commands.h"
@@ -41,29 +43,9 @@
 #include "text/buffer.h"
 #include "text/kill_ring.h"
 
-namespace {
 
-// A command not built yet: one function per name (so a key bound to it is
-// described by its own name), each answering as not_available does.
-template <size_t N>
-struct FixedName {
-    char text[N];
-    constexpr FixedName(const char (&s)[N]) {
-        for (size_t i = 0; i < N; ++i) text[i] = s[i];
-    }
-};
-
-template <FixedName Name>
-int pending(bool f, int n) {
-    return not_available(f, n);
-}
-
-}  // namespace
-
-// Sorted by name in byte order, one command per line. A name whose command
-// is not built yet points at its pending<> placeholder and is marked true;
-// replace the entry with {name, function} when the command lands. Synonyms must point at the same function as the
-// name they stand for (checked below).
+// Sorted by name in byte order, one command per line. Synonyms must point
+// at the same function as the name they stand for (checked below).
 constexpr CommandName kCommandNames[] = {
     {"abort-command",               abort_command},
     {"add-abbrev",                  add_abbrev},
@@ -130,10 +112,10 @@ constexpr CommandName kCommandNames[] = {
     {"execute-macro",               execute_macro},
     {"execute-named-command",       execute_named_command},
     {"execute-procedure",           execute_procedure},
-    {"execute-program",             pending<"execute-program">, true},
+    {"execute-program",             execute_program},
     {"exit-vodix",                  exit_vodix},
     {"fill-paragraph",              fill_paragraph},
-    {"filter-buffer",               pending<"filter-buffer">, true},
+    {"filter-buffer",               filter},
     {"find-file",                   find_file},
     {"find-screen",                 find_screen},
     {"forward-character",           forward_character},
@@ -146,7 +128,7 @@ constexpr CommandName kCommandNames[] = {
     {"help",                        help},
     {"hunt-backward",               hunt_backward},
     {"hunt-forward",                hunt_forward},
-    {"i-shell",                     pending<"i-shell">, true},
+    {"i-shell",                     i_shell},
     {"incremental-search",          incremental_search},
     {"indent-region",               indent_region},
     {"insert-abbrevs",              insert_abbrevs},
@@ -164,12 +146,12 @@ constexpr CommandName kCommandNames[] = {
     {"local",                       local},
     {"macro-to-key",                macro_to_key},
     {"meta-prefix",                 meta_prefix},
-    {"mouse-move",                  pending<"mouse-move">, true},
-    {"mouse-move-down",             pending<"mouse-move-down">, true},
-    {"mouse-move-up",               pending<"mouse-move-up">, true},
-    {"mouse-region-down",           pending<"mouse-region-down">, true},
-    {"mouse-region-up",             pending<"mouse-region-up">, true},
-    {"mouse-resize-screen",         pending<"mouse-resize-screen">, true},
+    {"mouse-move",                  mouse_move},
+    {"mouse-move-down",             mouse_move_down},
+    {"mouse-move-up",               mouse_move_up},
+    {"mouse-region-down",           mouse_region_down},
+    {"mouse-region-up",             mouse_region_up},
+    {"mouse-resize-screen",         mouse_resize_screen},
     {"move-window-down",            move_window_down},
     {"move-window-up",              move_window_up},
     {"name-buffer",                 name_buffer},
@@ -185,7 +167,7 @@ constexpr CommandName kCommandNames[] = {
     {"nop",                         nop},
     {"open-line",                   open_line},
     {"overwrite-string",            ovstring},
-    {"pipe-command",                pending<"pipe-command">, true},
+    {"pipe-command",                pipecmd},
     {"pop-buffer",                  pop_buffer},
     {"previous-line",               previous_line},
     {"previous-page",               previous_page},
@@ -216,7 +198,7 @@ constexpr CommandName kCommandNames[] = {
     {"set",                         set},
     {"set-encryption-key",          setekey},
     {"set-mark",                    set_mark},
-    {"shell-command",               pending<"shell-command">, true},
+    {"shell-command",               spawn},
     {"show-files",                  showfiles},
     {"shrink-window",               shrink_window},
     {"source",                      execute_file},  // same command as execute-file
@@ -297,10 +279,4 @@ const char* command_name_of(CommandFn fn) {
     for (const CommandName& c : kCommandNames)
         if (c.fn == fn) return c.name;
     return nullptr;
-}
-
-int not_available(bool, int) {
-    if (term().beep) term().beep();
-    write_message("[Not available]");
-    return FALSE;
 }

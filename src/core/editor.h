@@ -17,6 +17,7 @@
 #include "tags/tag_state.h"
 #include "term/terminal_state.h"
 #include "text/text_state.h"
+#include "window/mouse_state.h"
 #include "window/window_state.h"
 
 struct Editor {
@@ -30,6 +31,7 @@ struct Editor {
     SequenceMapState sequences; // terminal key sequences
     MemoryState memory;         // allocation fault injection, the reclaimer
     WindowState windows;        // the current window and the screen list
+    MouseState mouse;           // the last press, the click count, the mouse screens' counter
     InputState input;           // pushed-back key, special keys, completion reply
     MotionState motion;         // goal column, paragraph settings
     EditState edit;             // tabs, fill column, colours, word characters

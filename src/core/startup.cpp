@@ -79,6 +79,41 @@ void add_file_argument(const char* arg, Options& o) {
 
 }  // namespace
 
+namespace {
+
+constexpr char kVersion[] = "Pondwright 4.00";
+
+constexpr char kUsage[] =
+    "Usage: pondwright [options] [files]\n"
+    "  @file        run file as a startup file\n"
+    "  +n, -gn      go to line n\n"
+    "  -pn          go to character position n of that line\n"
+    "  -sstring     search for string\n"
+    "  -v           put the files after it in VIEW mode\n"
+    "  -c           do not put the files after it in VIEW mode\n"
+    "  -kkey        encrypt the files after it with key\n"
+    "  -e           run error.cmd after the arguments\n"
+    "  -iname value set the variable name to value\n"
+    "  -r           restricted: no shell commands, no reading or writing of files\n"
+    "  --help       show this help and exit\n"
+    "  --version    show the version and exit\n";
+
+}  // namespace
+
+int answer_info_options(int argc, char** argv, FILE* out) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, out);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::fprintf(out, "%s\n", kVersion);
+            return 0;
+        }
+    }
+    return -1;
+}
+
 int init_editor(const char* first_buffer_name) {
     // Short of memory, the allocators give up old undo history first; the
     // terminal driver hands a size change and a lost terminal up to here.
@@ -229,6 +264,8 @@ int exit_phase(int status) {
 }
 
 int editor_main(int argc, char** argv, void (*install_driver)()) {
+    int answered = answer_info_options(argc, argv, stdout);
+    if (answered >= 0) return answered;
     ed->core.exit_requested = false;
     ed->support.source_share = PW_SOURCE_SHARE_DIR;
     install_driver();

@@ -180,6 +180,10 @@ void emergency_save() {
         ::unlink(f.open_temporary);
         f.open_temporary[0] = '\0';
     }
+    for (char* name : f.shell_temporaries) {
+        if (name[0] != '\0') ::unlink(name);
+        name[0] = '\0';
+    }
     for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
         if ((bp->flags & (BufferFlag::changed | BufferFlag::invisible)) != BufferFlag::changed) continue;
         save_buffer(bp);

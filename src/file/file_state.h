@@ -22,6 +22,10 @@ struct FileState {
     // is renamed or removed; empty at any other time. An emergency save on
     // the way out removes it.
     char open_temporary[PATH_MAX + 8] = {};
+    // The shell commands' temporary files that are there now (filter input
+    // and output, pipe output); empty entries are free. The way out after a
+    // lost terminal removes them.
+    char shell_temporaries[2][PATH_MAX + 8] = {};
     bool read_error = false;     // a read failed: the stream's error indicator
     bool eof_latch = false;      // the last line had no newline; end of file comes next
     bool at_end = false;         // the file has no more bytes

@@ -145,6 +145,92 @@ int next_byte(bool timed) {
     }
 }
 
+
+// Mouse reports come in the SGR form, ESC [ < button ; column ; row, then M
+// for a press or motion and m for a release, columns and rows counted from
+// 1. No key map holds them: the numbers vary.
+constexpr char kMouseReport[] = "\x1b[<";
+constexpr int kMouseReportLength = 3;
+constexpr int kMaxReportNumber = 9999;
+
+// The character of the mouse key for a report: the left button is the move
+// button (a press, b release), the middle one c and d, the right one the
+// region button (e press, f release), motion with a button held m, the
+// wheel y (up) and z (down). 0 for a report that is no key (motion with no
+// button, the wheel's other buttons).
+int mouse_character(int button, bool press) {
+    if (button & 64) {
+        if (!press) return 0;
+        switch (button & 3) {
+        case 0: return 'y';
+        case 1: return 'z';
+        default: return 0;
+        }
+    }
+    if (button & 32) return (button & 3) == 3 ? 0 : 'm';
+    switch (button & 3) {
+    case 0: return press ? 'a' : 'b';
+    case 1: return press ? 'c' : 'd';
+    case 2: return press ? 'e' : 'f';
+    default: return 0;
+    }
+}
+
+// Queues a mouse event in the key reader's extended form: 0, the flags
+// byte (mouse, and shift when it was held), the column, the row, and the
+// character.
+void queue_mouse_key(int button, int col, int row, bool press) {
+    int c = mouse_character(button, press);
+    if (c == 0) return;
+    int flags = (Key::mouse >> 8) | ((button & 4) ? (Key::shift >> 8) : 0);
+    queue_key(0);
+    queue_key(flags);
+    queue_key(col > 0 ? col - 1 : 0);
+    queue_key(row > 0 ? row - 1 : 0);
+    queue_key(c);
+}
+
+// Having read the bytes `seen` of this attempt (already queued as plain
+// keys), reads on while they can still start a mouse report, and replaces
+// a complete report by its mouse key. False when the bytes are no report,
+// or it broke off: what was read stays queued as ordinary keys.
+bool read_mouse_report(uint8_t* seen, int count, int mark, bool queue_was_empty) {
+    TerminalState& t = ed->terminal;
+    for (;;) {
+        for (int i = 0; i < count; ++i)
+            if (seen[i] != static_cast<uint8_t>(kMouseReport[i])) return false;
+        if (count == kMouseReportLength) break;
+        int next = next_byte(true);
+        if (next == 255 || next == kReadResized) return false;
+        queue_byte(next);
+        seen[count++] = static_cast<uint8_t>(next);
+    }
+    int values[3] = {};
+    int field = 0;
+    int final = 0;
+    while (final == 0) {
+        int next = next_byte(true);
+        if (next == 255 || next == kReadResized) return false;
+        queue_byte(next);
+        if (next >= '0' && next <= '9') {
+            int& v = values[field];
+            if (v <= kMaxReportNumber) v = v * 10 + (next - '0');
+        } else if (next == ';' && field < 2) {
+            ++field;
+        } else if ((next == 'M' || next == 'm') && field == 2) {
+            final = next;
+        } else {
+            return false;
+        }
+    }
+    if (queue_was_empty)
+        t.queue_head = t.queue_tail = 0;
+    else
+        t.queue_tail = mark;
+    queue_mouse_key(values[0], values[1], values[2], final == 'M');
+    return true;
+}
+
 }  // namespace
 
 int add_key_sequence(const char* bytes, int length, KeyCode code) {
@@ -158,17 +244,29 @@ void read_key_sequence() {
     // a recognised sequence replaces only the bytes of this attempt.
     bool queue_was_empty = key_queue_empty();
     int mark = t.queue_tail;
+    // The first bytes of this attempt, for telling a mouse report.
+    uint8_t seen[kMouseReportLength];
+    int count = 0;
 
     int first = next_byte(false);
     if (first == kReadResized) return;  // the key it queued is the one to take
     uint8_t c = static_cast<uint8_t>(first);
     queue_byte(c);
-    if (!map.first_byte[c]) return;
+    seen[count++] = c;
+    if (!map.first_byte[c]) {
+        read_mouse_report(seen, count, mark, queue_was_empty);
+        return;
+    }
 
     SequenceNode* level = top_level();
     for (;;) {
         SequenceNode* node = find_on_level(level, c);
-        if (node == nullptr) return;  // what was read stays queued as ordinary keys
+        if (node == nullptr) {
+            // What was read stays queued as ordinary keys, unless it starts
+            // a mouse report.
+            if (count <= kMouseReportLength) read_mouse_report(seen, count, mark, queue_was_empty);
+            return;
+        }
         if (node->child == nullptr) {
             if (queue_was_empty) {
                 queue_reset_key(node->code);
@@ -184,6 +282,8 @@ void read_key_sequence() {
         if (next == 255 || next == kReadResized) return;
         c = static_cast<uint8_t>(next);
         queue_byte(c);
+        if (count < kMouseReportLength) seen[count] = c;
+        ++count;
         level = node->child;
     }
 }

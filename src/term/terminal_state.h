@@ -84,6 +84,9 @@ struct TerminalState {
     // where a colour must show.
     bool background_erase = true;
     void* device = nullptr;  // the driver's own state (the test fake's grid)
+    // The real driver is in place: standard input and output are the
+    // user's terminal (the test fake is none).
+    bool on_user_tty = false;
     int (*bytes_waiting)() = nullptr;  // input the driver holds but has not queued
     // Input bytes for the sequence reader: a blocking read, and one that
     // gives up after half a second with 255. Either gives kReadResized when

@@ -76,6 +76,10 @@ struct TtyDevice {
     int last_bg = -1;
     bool bce = false;  // the terminal clears in the current background ("ut")
     bool reverse_on = false;  // standout is in force
+    // The terminal reports the mouse (an xterm-like one, or one with "Km"),
+    // and whether reporting is switched on now.
+    bool mouse_capable = false;
+    bool mouse_on = false;
 
     MoveStrings moves;  // the move strings as the line passes them, made at open
     // Where the cursor is, from what the driver sent; kNoRow when it cannot
@@ -146,6 +150,12 @@ MoveStrings tty_move_strings(const TtyDevice& d, tcflag_t oflag);
 // The cursor's place and the cells' copy are no longer to be trusted: the
 // next move is an absolute one.
 void tty_forget_screen(TtyDevice* d);
+
+// Mouse reporting, in the SGR form, of presses, releases and motion with a
+// button held: on while $msflag is TRUE on a terminal that reports the
+// mouse, off whenever the terminal is handed back. The bytes go into the
+// output buffer.
+void tty_mouse_reporting(TtyDevice* d, bool on);
 
 // The one way out when the terminal has gone or the editor was told to
 // terminate: save the user's work, give the terminal back, exit with 1.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/editor.h"
@@ -26,6 +27,13 @@ namespace {
     TtyDevice* d = tty_device();
     if (d != nullptr && d->opened_once) tty_terminal_lost();
     std::exit(1);
+}
+
+// xterm and the terminals that copy it report the mouse; so does any
+// terminal whose description names a mouse key ("Km").
+bool reports_mouse(const char* name) {
+    if (std::strncmp(name, "xterm", 5) == 0) return true;
+    return tty_lookup_string("Km") != nullptr;
 }
 
 int clamp_rows(int rows) { return std::clamp(rows, kMinRows, kMaxRows); }
@@ -111,6 +119,10 @@ int tty_open() {
     tty_send(d->ti);
     tty_send(d->is);
     t.key_open();
+    d->mouse_capable = reports_mouse(name);
+    d->mouse_on = false;
+    tty_mouse_reporting(d, ed->variables.msflag);
+    tty_flush();
     return 0;
 }
 
@@ -135,7 +147,7 @@ int tty_close() {
     bool final_close = (ed->core.gflags & GFlag::exiting) != 0;
     if (final_close) d->closing = true;
     tty_key_close();
-    int status = tty_restore();  // leaves full-screen mode too
+    int status = tty_restore();  // mouse reporting off, full-screen mode left
     if (final_close) release_device();
     return status;
 }
@@ -152,6 +164,7 @@ TtyDevice* tty_device() {
 void install_tty_driver() {
     TerminalState& ts = ed->terminal;
     Terminal& t = ts.term;
+    ts.on_user_tty = true;
     t.open = tty_open;
     t.close = tty_close;
     t.key_open = tty_key_open;

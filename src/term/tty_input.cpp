@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "core/editor.h"
 #include "term/key_queue.h"
@@ -23,8 +24,9 @@ namespace {
 // command loop act on them. A handler may not read a plain pointer that the
 // program changes, so it reaches the flags through a lock-free atomic
 // pointer: set when the handlers are installed, cleared when they are
-// removed, before the state it points into goes away. It is the editor's
-// only global besides `ed`, and a signal handler is why.
+// removed, before the state it points into goes away. It and the crash
+// flag below are the editor's only globals besides `ed`, and a signal
+// handler is why.
 std::atomic<TerminalState*> signal_state{nullptr};
 static_assert(std::atomic<TerminalState*>::is_always_lock_free, "the handlers need a lock-free pointer");
 
@@ -46,13 +48,51 @@ void on_continue(int) {
 
 // Every signal whose default action would end the editor and that nothing
 // else here uses: each is taken like a termination, so the text is saved
-// and the terminal given back. Faults of the program itself (SIGSEGV,
-// SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGSYS, SIGTRAP) are left to their
-// default: after one, the editor's state cannot be trusted to save from.
-// SIGPIPE is ignored from the start, so that a write to a reader that has
-// gone fails like any other write.
+// and the terminal given back. The common faults of the program itself
+// are caught apart (on_crash); the rarer ones (SIGILL, SIGSYS, SIGTRAP)
+// are left to their default. SIGPIPE is ignored from the start, so that a
+// write to a reader that has gone fails like any other write.
 constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, SIGUSR2,
                                   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
+
+// A fault of the editor itself: the terminal is given back at once (raw
+// mode, keypad, mouse, full-screen mode), the buffers saved as after a lost
+// terminal, and the signal raised again with its default action so that it
+// ends the process as it would have (a core file, the status). The save is
+// tried once: a fault during it, or a second fault, only restores and
+// re-raises. The writes go straight to the descriptor: the output buffer
+// may be what is broken.
+constexpr int kCrashSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE};
+std::atomic<bool> crashing{false};
+
+void write_raw(const std::string& s) {
+    size_t done = 0;
+    while (done < s.size()) {
+        ssize_t n = ::write(STDOUT_FILENO, s.data() + done, s.size() - done);
+        if (n <= 0) return;
+        done += static_cast<size_t>(n);
+    }
+}
+
+void on_crash(int signal_number) {
+    TerminalState* t = signal_state.load(std::memory_order_relaxed);
+    if (t != nullptr && !crashing.exchange(true)) {
+        auto* d = static_cast<TtyDevice*>(t->device);
+        if (d != nullptr && d->have_saved) {
+            if (d->mouse_on) write_raw("\x1b[?1006l\x1b[?1002l");
+            write_raw(d->ke.text);
+            write_raw(d->te.text);
+            tcsetattr(STDIN_FILENO, TCSANOW, &d->saved);
+            d->have_saved = false;  // nothing later gives it back a second time
+        }
+        if (t->on_lost != nullptr) t->on_lost();
+    }
+    struct sigaction sa {};
+    sa.sa_handler = SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    sigaction(signal_number, &sa, nullptr);
+    raise(signal_number);
+}
 
 // Calls fn(signal number, handler) for every signal the driver handles.
 template <typename Fn>
@@ -61,6 +101,7 @@ void for_each_handled_signal(Fn fn) {
     fn(SIGTSTP, on_stop);
     fn(SIGCONT, on_continue);
     for (int s : kEndingSignals) fn(s, on_terminal_lost);
+    for (int s : kCrashSignals) fn(s, on_crash);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) fn(s, on_terminal_lost);
 }
 
@@ -227,6 +268,9 @@ int tty_bytes_waiting() {
 }
 
 int tty_get_key() {
+    // $msflag may have changed since the last key.
+    TtyDevice* d = tty_device();
+    if (d != nullptr) tty_mouse_reporting(d, ed->variables.msflag);
     tty_flush();
     while (key_queue_empty()) read_key_sequence();
     return key_queue_take();
@@ -279,6 +323,7 @@ int tty_raw() {
 int tty_restore() {
     TtyDevice* d = tty_device();
     if (d == nullptr || !d->have_saved) return 0;
+    tty_mouse_reporting(d, false);
     tty_flush();
     // The reset first: on some terminals (xterm) it clears the screen, and
     // the shell screen that leaving full-screen mode brings back must be the

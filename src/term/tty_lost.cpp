@@ -32,6 +32,7 @@
         if (d->cm.present) tty_send(tgoto(d->cm.text.c_str(), 0, t.last_row));
         tty_send(d->ce);
         tty_send(d->ke);
+        tty_mouse_reporting(d, false);
         tty_send(d->is);  // the reset first, the shell screen last
         tty_send(d->te);
         long n = d->out_used;

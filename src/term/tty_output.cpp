@@ -434,3 +434,13 @@ void install_tty_output() {
     t.set_bg = tty_set_bg;
     ts.scroll_rows = tty_scroll_rows;
 }
+
+void tty_mouse_reporting(TtyDevice* d, bool on) {
+    on = on && d->mouse_capable;
+    if (on == d->mouse_on) return;
+    // 1002: presses, releases and motion while a button is held; 1006: the
+    // SGR form, whose numbers have no limit of 223 columns.
+    const char* s = on ? "\x1b[?1002h\x1b[?1006h" : "\x1b[?1006l\x1b[?1002l";
+    for (const char* p = s; *p != '\0'; ++p) tty_put_char(static_cast<unsigned char>(*p));
+    d->mouse_on = on;
+}

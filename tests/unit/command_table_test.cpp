@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -95,33 +96,20 @@ TEST(CommandTable, CommandNameOfGivesTheFirstNameInTableOrder) {
     EXPECT_EQ(command_name_of(suspend_editor), nullptr);  // the suspend command has no name
 }
 
-TEST(CommandTable, NotAvailableFails) {
-    TestEditor t;
-    EXPECT_EQ(not_available(false, 1), FALSE);
-    EXPECT_EQ(t.last_message(), "[Not available]");
-    EXPECT_EQ(t.terminal().beeps(), 1);
-}
-
-// The commands still waiting to be built, one per line. Whoever builds one
-// takes its name off this list in the same change.
-TEST(CommandTable, CommandsStillNotAvailable) {
-    const std::vector<std::string> expected = {
-        "execute-program",
-        "filter-buffer",
-        "i-shell",
-        "mouse-move",
-        "mouse-move-down",
-        "mouse-move-up",
-        "mouse-region-down",
-        "mouse-region-up",
-        "mouse-resize-screen",
-        "pipe-command",
-        "shell-command",
-    };
-    std::vector<std::string> actual;
-    for (int i = 0; i < kCommandCount; ++i)
-        if (kCommandNames[i].pending) actual.push_back(kCommandNames[i].name);
-    EXPECT_EQ(actual, expected);
+// Every name reaches a command of its own: none is a placeholder left to be
+// built, and only synonyms share a function.
+TEST(CommandTable, EveryNameIsARealCommand) {
+    const std::vector<std::pair<std::string, std::string>> synonyms = {
+        {"execute-file", "source"}, {"execute-procedure", "run"}, {"print", "write-message"}};
+    for (int i = 0; i < kCommandCount; ++i) {
+        ASSERT_NE(kCommandNames[i].fn, nullptr) << kCommandNames[i].name;
+        for (int j = i + 1; j < kCommandCount; ++j) {
+            if (kCommandNames[i].fn != kCommandNames[j].fn) continue;
+            std::pair<std::string, std::string> pair{kCommandNames[i].name, kCommandNames[j].name};
+            EXPECT_NE(std::find(synonyms.begin(), synonyms.end(), pair), synonyms.end())
+                << pair.first << " and " << pair.second << " share one function";
+        }
+    }
 }
 
 }  // namespace
