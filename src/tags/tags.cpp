@@ -74,8 +74,10 @@ std::FILE* open_tags_file(const std::string& path) {
 }
 
 void copy_text(char* to, const char* from, size_t size) {
-    std::strncpy(to, from, size - 1);
-    to[size - 1] = '\0';
+    size_t n = std::strlen(from);
+    if (n > size - 1) n = size - 1;
+    std::memcpy(to, from, n);
+    to[n] = '\0';
 }
 
 // Two spellings of a file name that differ only by leading "./" name the
