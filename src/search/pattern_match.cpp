@@ -349,11 +349,11 @@ void prepare_scan_table(ScanTable& st, const SkipTable& table, bool forward, con
 
 const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table) {
     ScanCache& c = ed->search.scan_cache[forward ? 0 : 1];
-    const unsigned char* upper_of = ed->cases.upper_of;
-    bool fold_holds = c.valid && c.exact == exact && std::memcmp(c.upper_of, upper_of, sizeof c.upper_of) == 0;
+    unsigned case_changes = ed->cases.changes;
+    bool fold_holds = c.valid && c.exact == exact && c.case_changes == case_changes;
     if (!fold_holds) {
         c.exact = exact;
-        std::memcpy(c.upper_of, upper_of, sizeof c.upper_of);
+        c.case_changes = case_changes;
         fill_fold(c.fold, exact);
         c.has_table = false;
         c.valid = true;

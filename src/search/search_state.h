@@ -95,7 +95,7 @@ struct ScanTable {
 struct ScanCache {
     bool valid = false;
     bool exact = false;
-    unsigned char upper_of[256] = {};  // the case table the folding came from
+    unsigned case_changes = 0;  // the case tables' change count the folding was made at
     int fold[256] = {};
     bool has_table = false;
     char text[kPatternMax + 3] = {};   // the text the table was made for

@@ -23,6 +23,7 @@ void init_case_tables() {
     // Latin-1 keeps its letter pairs 0x20 apart as ASCII does; the sign pair
     // 0xD7/0xF7 falls inside the run and is deliberately treated as letters.
     for (int c = 0xE0; c <= 0xFD; ++c) pair_with_upper(c);
+    ++ed->cases.changes;
 }
 
 bool is_lower(int c) { return ed->cases.upper_of[index_of(c)] != 0; }
@@ -43,10 +44,12 @@ void lower_in_place(char* c) { *c = static_cast<char>(to_lower(index_of(*c))); }
 
 void set_upper_of(const char* a, const char* b) {
     ed->cases.upper_of[index_of(a[0])] = index_of(b[0]);
+    ++ed->cases.changes;
 }
 
 void set_lower_of(const char* a, const char* b) {
     ed->cases.lower_of[index_of(a[0])] = index_of(b[0]);
+    ++ed->cases.changes;
 }
 
 void reverse_string(char* s) {

@@ -49,6 +49,7 @@ struct KillRingState {
 struct CaseTables {
     unsigned char upper_of[256] = {};  // non-zero for a lower-case letter
     unsigned char lower_of[256] = {};  // non-zero for an upper-case letter
+    unsigned changes = 0;  // counts changes to the tables: copies made from them can tell they are stale
 };
 
 // One block and how many of the lines carved from it are still alive.
