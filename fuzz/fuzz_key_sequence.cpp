@@ -2,13 +2,15 @@
 // and partly made from the input: the map stays a well-formed tree, the
 // reader never blocks inside a sequence, the key queue never runs past its
 // 256 entries, and what is queued is either the code of a mapped sequence
-// standing alone or exactly the bytes that were read.
+// standing alone, a mouse key or a paste read whole, or exactly the bytes
+// that were read.
 //
 // Input layout: byte 0 says how many sequences to take from the input (low
 // two bits) and whether to add one very long sequence (bit 7); each such
 // sequence is a length byte (0..7) and its bytes; the rest is typed.
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/editor.h"
@@ -111,8 +113,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (kept && t.queue[t.queue_head] != kept_code) std::abort();  // an earlier key was lost
 
         std::vector<int> got(t.queue + t.queue_head + kept, t.queue + t.queue_tail);
-        bool recognised = got.size() == 1 && got[0] > 0xFF;
-        if (recognised && !leaf_codes[static_cast<size_t>(got[0]) & 0xFFFF]) std::abort();
+        auto read_starts = [&](const char* s) {
+            size_t n = std::strlen(s);
+            return g_pos - before >= n && std::memcmp(data + before, s, n) == 0;
+        };
+        // A paste is one key whose text is what came between the markers
+        // (less its own end marker), at most all that was read.
+        if (got.size() == 1 && got[0] == kPasteKey) {
+            if (!read_starts("\x1b[200~") || t.paste.size() > g_pos - before) std::abort();
+        }
+        // A mouse report is one key in the extended form: 0, the flags with
+        // the mouse bit, the column, the row and the character; or nothing,
+        // for a report the editor has no key for (motion with no button).
+        bool whole_report = read_starts("\x1b[<") && (data[g_pos - 1] == 'M' || data[g_pos - 1] == 'm');
+        bool mouse = (got.size() == 5 && got[0] == 0 && (got[1] & (Key::mouse >> 8)) != 0) ||
+                     (got.empty() && whole_report);
+        if (mouse && !whole_report) std::abort();
+        bool recognised = (got.size() == 1 && got[0] > 0xFF) || mouse;
+        if (recognised && !mouse && got[0] != kPasteKey && !leaf_codes[static_cast<size_t>(got[0]) & 0xFFFF])
+            std::abort();
         if (!recognised) {
             // Not recognised: exactly the bytes read are queued, a NUL as
             // 0, 1, 32, a 255 that ended the wait not at all, and whatever

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 
 #include "core/bindings.h"
 #include "core/command_table.h"
@@ -107,6 +108,38 @@ int insert_typed(int c, int n) {
     return linsert(n, c);
 }
 
+// A bracketed paste goes in as the text stands, as if every character were
+// quoted: no key bindings, word wrap, abbreviations or C-mode indentation,
+// and one undo entry for the whole of it. A line break is CR LF, a lone CR
+// or a lone LF; a NUL cannot be held by the text primitives' strings and
+// is left out. The screen is drawn once, by the next turn of the loop.
+int insert_paste() {
+    CoreState& core = ed->core;
+    core.pending_prefix = 0;
+    core.this_command_flags = 0;
+    core.last_command_flags = 0;
+    // The word being typed ends without expanding.
+    ed->abbrevs.word_length = 0;
+    ed->abbrevs.word[0] = '\0';
+
+    const std::string& raw = ed->terminal.paste;
+    std::string text;
+    text.reserve(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i) {
+        char c = raw[i];
+        if (c == '\r') {
+            if (i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+            text.push_back('\r');
+        } else if (c == '\n') {
+            text.push_back('\r');
+        } else if (c != '\0') {
+            text.push_back(c);
+        }
+    }
+    record_undo(UndoKind::CMND, 1, 0);
+    return line_insert_string(text.c_str());
+}
+
 }  // namespace
 
 int command_loop() {
@@ -152,6 +185,10 @@ bool command_loop_turn() {
         erase_message_line();
         update(false);
     }
+    if (key == kPasteKey) {
+        insert_paste();
+        return true;
+    }
 
     bool f = false;
     int n = 1;
@@ -175,7 +212,11 @@ bool command_loop_turn() {
         key = collect_repeat_argument(n);
     }
 
-    dispatch_key(key, f, n);
+    // A paste after an argument takes no count.
+    if (key == kPasteKey)
+        insert_paste();
+    else
+        dispatch_key(key, f, n);
     return true;
 }
 

@@ -150,8 +150,53 @@ int next_byte(bool timed) {
 // for a press or motion and m for a release, columns and rows counted from
 // 1. No key map holds them: the numbers vary.
 constexpr char kMouseReport[] = "\x1b[<";
-constexpr int kMouseReportLength = 3;
 constexpr int kMaxReportNumber = 9999;
+
+// A bracketed paste: ESC [ 200 ~, the pasted bytes, ESC [ 201 ~.
+constexpr char kPasteStart[] = "\x1b[200~";
+constexpr char kPasteEnd[] = "\x1b[201~";
+constexpr int kPasteEndLength = 6;
+
+// The longest introducer the reader tells apart from ordinary keys.
+constexpr int kIntroducerLength = 6;
+
+enum class Introducer { none, mouse, paste };
+
+bool starts(const uint8_t* seen, int count, const char* introducer) {
+    int length = static_cast<int>(std::strlen(introducer));
+    if (count > length) return false;
+    for (int i = 0; i < count; ++i)
+        if (seen[i] != static_cast<uint8_t>(introducer[i])) return false;
+    return true;
+}
+
+// Having read the bytes `seen` of this attempt (already queued as plain
+// keys), reads on while they can still start a mouse report or a paste.
+// none when they cannot, or the read broke off: what was read stays queued
+// as ordinary keys.
+Introducer read_introducer(uint8_t* seen, int count) {
+    for (;;) {
+        bool mouse = starts(seen, count, kMouseReport);
+        bool paste = starts(seen, count, kPasteStart);
+        if (mouse && count == static_cast<int>(sizeof kMouseReport) - 1) return Introducer::mouse;
+        if (paste && count == static_cast<int>(sizeof kPasteStart) - 1) return Introducer::paste;
+        if (!mouse && !paste) return Introducer::none;
+        int next = next_byte(true);
+        if (next == 255 || next == kReadResized) return Introducer::none;
+        queue_byte(next);
+        seen[count++] = static_cast<uint8_t>(next);
+    }
+}
+
+// Takes back the bytes of this attempt from the queue, for the one event
+// that replaces them.
+void unqueue_attempt(int mark, bool queue_was_empty) {
+    TerminalState& t = ed->terminal;
+    if (queue_was_empty)
+        t.queue_head = t.queue_tail = 0;
+    else
+        t.queue_tail = mark;
+}
 
 // The character of the mouse key for a report: the left button is the move
 // button (a press, b release), the middle one c and d, the right one the
@@ -190,27 +235,16 @@ void queue_mouse_key(int button, int col, int row, bool press) {
     queue_key(c);
 }
 
-// Having read the bytes `seen` of this attempt (already queued as plain
-// keys), reads on while they can still start a mouse report, and replaces
-// a complete report by its mouse key. False when the bytes are no report,
-// or it broke off: what was read stays queued as ordinary keys.
-bool read_mouse_report(uint8_t* seen, int count, int mark, bool queue_was_empty) {
-    TerminalState& t = ed->terminal;
-    for (;;) {
-        for (int i = 0; i < count; ++i)
-            if (seen[i] != static_cast<uint8_t>(kMouseReport[i])) return false;
-        if (count == kMouseReportLength) break;
-        int next = next_byte(true);
-        if (next == 255 || next == kReadResized) return false;
-        queue_byte(next);
-        seen[count++] = static_cast<uint8_t>(next);
-    }
+// After ESC [ <: reads the rest of a mouse report and replaces the whole
+// of it by its mouse key. A report that breaks off stays queued as
+// ordinary keys.
+void read_mouse_report(int mark, bool queue_was_empty) {
     int values[3] = {};
     int field = 0;
     int final = 0;
     while (final == 0) {
         int next = next_byte(true);
-        if (next == 255 || next == kReadResized) return false;
+        if (next == 255 || next == kReadResized) return;
         queue_byte(next);
         if (next >= '0' && next <= '9') {
             int& v = values[field];
@@ -220,15 +254,61 @@ bool read_mouse_report(uint8_t* seen, int count, int mark, bool queue_was_empty)
         } else if ((next == 'M' || next == 'm') && field == 2) {
             final = next;
         } else {
-            return false;
+            return;
         }
     }
-    if (queue_was_empty)
-        t.queue_head = t.queue_tail = 0;
-    else
-        t.queue_tail = mark;
+    unqueue_attempt(mark, queue_was_empty);
     queue_mouse_key(values[0], values[1], values[2], final == 'M');
-    return true;
+}
+
+// After ESC [ 200 ~: the pasted bytes go into ed->terminal.paste, not the
+// key queue (a paste may be far longer than the queue), up to the end
+// marker, and the whole paste becomes the one key kPasteKey. A paste with
+// no end marker ends when nothing more comes within half a second: what
+// came is still the paste. A 255 from the timed read is a byte of the
+// paste while more input is already waiting, else the end of the wait.
+void read_paste(int mark, bool queue_was_empty) {
+    TerminalState& t = ed->terminal;
+    t.paste.clear();
+    const int attempt_end = t.queue_tail;
+    int matched = 0;  // bytes of the end marker seen so far
+    for (;;) {
+        int next = next_byte(true);
+        if (next == kReadResized) continue;  // the resize's own key waits behind the paste
+        if (next == 255 && (t.bytes_waiting == nullptr || t.bytes_waiting() == 0)) break;
+        if (next == static_cast<uint8_t>(kPasteEnd[matched])) {
+            if (++matched == kPasteEndLength) break;
+            continue;
+        }
+        // A broken-off end marker was text; ESC is the marker's only ESC,
+        // so the byte that broke it may start it again.
+        t.paste.append(kPasteEnd, static_cast<size_t>(matched));
+        matched = 0;
+        if (next == kPasteEnd[0])
+            matched = 1;
+        else
+            t.paste.push_back(static_cast<char>(next));
+    }
+    // Unterminated: a partial end marker is text too.
+    if (matched != kPasteEndLength) t.paste.append(kPasteEnd, static_cast<size_t>(matched));
+    // A resize during the paste may have queued a key of its own (the abort
+    // key); it stays, behind the paste.
+    int after[kKeyQueueSize];
+    int after_count = 0;
+    for (int i = attempt_end; i < t.queue_tail; ++i) after[after_count++] = t.queue[i];
+    unqueue_attempt(mark, queue_was_empty);
+    queue_key(kPasteKey);
+    for (int i = 0; i < after_count; ++i) queue_key(after[i]);
+}
+
+// Reads on from the bytes of an attempt that no key map holds, for a mouse
+// report or a paste.
+void read_report(uint8_t* seen, int count, int mark, bool queue_was_empty) {
+    switch (read_introducer(seen, count)) {
+    case Introducer::mouse: read_mouse_report(mark, queue_was_empty); break;
+    case Introducer::paste: read_paste(mark, queue_was_empty); break;
+    case Introducer::none: break;
+    }
 }
 
 }  // namespace
@@ -244,8 +324,9 @@ void read_key_sequence() {
     // a recognised sequence replaces only the bytes of this attempt.
     bool queue_was_empty = key_queue_empty();
     int mark = t.queue_tail;
-    // The first bytes of this attempt, for telling a mouse report.
-    uint8_t seen[kMouseReportLength];
+    // The first bytes of this attempt, for telling a mouse report or a
+    // paste.
+    uint8_t seen[kIntroducerLength];
     int count = 0;
 
     int first = next_byte(false);
@@ -254,7 +335,7 @@ void read_key_sequence() {
     queue_byte(c);
     seen[count++] = c;
     if (!map.first_byte[c]) {
-        read_mouse_report(seen, count, mark, queue_was_empty);
+        read_report(seen, count, mark, queue_was_empty);
         return;
     }
 
@@ -263,8 +344,8 @@ void read_key_sequence() {
         SequenceNode* node = find_on_level(level, c);
         if (node == nullptr) {
             // What was read stays queued as ordinary keys, unless it starts
-            // a mouse report.
-            if (count <= kMouseReportLength) read_mouse_report(seen, count, mark, queue_was_empty);
+            // a mouse report or a paste.
+            if (count <= kIntroducerLength) read_report(seen, count, mark, queue_was_empty);
             return;
         }
         if (node->child == nullptr) {
@@ -282,7 +363,7 @@ void read_key_sequence() {
         if (next == 255 || next == kReadResized) return;
         c = static_cast<uint8_t>(next);
         queue_byte(c);
-        if (count < kMouseReportLength) seen[count] = c;
+        if (count < kIntroducerLength) seen[count] = c;
         ++count;
         level = node->child;
     }

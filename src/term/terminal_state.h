@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <string>
 
 // The Terminal record: sizes, then the 16 operations in their fixed order,
 // the only way out to the terminal. The real driver and the test fake both
@@ -54,6 +55,11 @@ constexpr int kMinCols = 3;
 // ended the wait: the sequence reader applies the change and reads on.
 constexpr int kReadResized = -2;
 
+// The key the sequence reader gives for a bracketed paste, whose text is in
+// TerminalState::paste. No key sequence makes it; its function and mouse
+// bits make a prompt's reply reader pass it over.
+constexpr int kPasteKey = 0x58FF;
+
 // The map of terminal key sequences: a tree of byte sequences from a fixed
 // pool of nodes, each complete sequence ending in a key code.
 constexpr int kSequenceNodes = 300;
@@ -84,6 +90,11 @@ struct TerminalState {
     // where a colour must show.
     bool background_erase = true;
     void* device = nullptr;  // the driver's own state (the test fake's grid)
+    // The bytes of the last bracketed paste, as the terminal sent them,
+    // without its markers; grows to whatever size the paste has.
+    std::string paste;
+    // Bracketed paste is switched on at the terminal now (the real driver).
+    bool paste_mode_on = false;
     // The real driver is in place: standard input and output are the
     // user's terminal (the test fake is none).
     bool on_user_tty = false;

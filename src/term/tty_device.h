@@ -156,6 +156,9 @@ void tty_forget_screen(TtyDevice* d);
 // mouse, off whenever the terminal is handed back. The bytes go into the
 // output buffer.
 void tty_mouse_reporting(TtyDevice* d, bool on);
+// Bracketed paste: on from the open on an xterm-compatible terminal, off
+// whenever the terminal is handed back. The bytes go into the output buffer.
+void tty_bracketed_paste(bool on);
 
 // The one way out when the terminal has gone or the editor was told to
 // terminate: save the user's work, give the terminal back, exit with 1.

@@ -29,6 +29,9 @@ namespace {
     std::exit(1);
 }
 
+// xterm and the terminals that copy it mark pastes.
+bool marks_pastes(const char* name) { return std::strncmp(name, "xterm", 5) == 0; }
+
 // xterm and the terminals that copy it report the mouse; so does any
 // terminal whose description names a mouse key ("Km").
 bool reports_mouse(const char* name) {
@@ -122,6 +125,8 @@ int tty_open() {
     d->mouse_capable = reports_mouse(name);
     d->mouse_on = false;
     tty_mouse_reporting(d, ed->variables.msflag);
+    ed->terminal.paste_mode_on = false;
+    tty_bracketed_paste(marks_pastes(name));
     tty_flush();
     return 0;
 }
@@ -147,7 +152,7 @@ int tty_close() {
     bool final_close = (ed->core.gflags & GFlag::exiting) != 0;
     if (final_close) d->closing = true;
     tty_key_close();
-    int status = tty_restore();  // mouse reporting off, full-screen mode left
+    int status = tty_restore();  // mouse reporting and paste mode off, full-screen mode left
     if (final_close) release_device();
     return status;
 }

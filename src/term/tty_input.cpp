@@ -56,7 +56,7 @@ constexpr int kEndingSignals[] = {SIGHUP,  SIGTERM, SIGINT,  SIGQUIT, SIGUSR1, S
                                   SIGALRM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO, SIGPWR, SIGSTKFLT};
 
 // A fault of the editor itself: the terminal is given back at once (raw
-// mode, keypad, mouse, full-screen mode), the buffers saved as after a lost
+// mode, keypad, mouse, bracketed paste, full-screen mode), the buffers saved as after a lost
 // terminal, and the signal raised again with its default action so that it
 // ends the process as it would have (a core file, the status). The save is
 // tried once: a fault during it, or a second fault, only restores and
@@ -80,6 +80,7 @@ void on_crash(int signal_number) {
         auto* d = static_cast<TtyDevice*>(t->device);
         if (d != nullptr && d->have_saved) {
             if (d->mouse_on) write_raw("\x1b[?1006l\x1b[?1002l");
+            if (t->paste_mode_on) write_raw("\x1b[?2004l");
             write_raw(d->ke.text);
             write_raw(d->te.text);
             tcsetattr(STDIN_FILENO, TCSANOW, &d->saved);
@@ -195,6 +196,11 @@ void take_back_after_outside_stop(TtyDevice* d) {
     d->last_fg = d->last_bg = -1;
     tty_send(d->ti);
     tty_send(d->ks);
+    // The shell may have switched paste mode off meanwhile.
+    if (ed->terminal.paste_mode_on) {
+        ed->terminal.paste_mode_on = false;
+        tty_bracketed_paste(true);
+    }
 }
 
 // After a stop or a continue the whole screen is drawn again; the reader
@@ -324,6 +330,7 @@ int tty_restore() {
     TtyDevice* d = tty_device();
     if (d == nullptr || !d->have_saved) return 0;
     tty_mouse_reporting(d, false);
+    tty_bracketed_paste(false);
     tty_flush();
     // The reset first: on some terminals (xterm) it clears the screen, and
     // the shell screen that leaving full-screen mode brings back must be the

@@ -33,6 +33,7 @@
         tty_send(d->ce);
         tty_send(d->ke);
         tty_mouse_reporting(d, false);
+        tty_bracketed_paste(false);
         tty_send(d->is);  // the reset first, the shell screen last
         tty_send(d->te);
         long n = d->out_used;

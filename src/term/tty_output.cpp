@@ -444,3 +444,11 @@ void tty_mouse_reporting(TtyDevice* d, bool on) {
     for (const char* p = s; *p != '\0'; ++p) tty_put_char(static_cast<unsigned char>(*p));
     d->mouse_on = on;
 }
+
+void tty_bracketed_paste(bool on) {
+    TerminalState& ts = ed->terminal;
+    if (on == ts.paste_mode_on) return;
+    const char* s = on ? "\x1b[?2004h" : "\x1b[?2004l";
+    for (const char* p = s; *p != '\0'; ++p) tty_put_char(static_cast<unsigned char>(*p));
+    ts.paste_mode_on = on;
+}
