@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_measures.h"
 #include "core/editor.h"
 #include "display/update.h"
 #include "file/file_commands.h"
@@ -21,27 +22,9 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kLines = 1000000;
 
 void figure(const char* name, double value, const char* unit) { std::printf("%-44s %10.2f %s\n", name, value, unit); }
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// kB of the process's peak resident memory (VmHWM).
-long peak_kib() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
-}
 
 // Lines of 30 to 88 characters in a fixed pattern: 59 on average, so 60 MB
 // with the line breaks.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_measures.h"
 #include "core/editor.h"
 #include "file/file_commands.h"
 #include "search/pattern.h"
@@ -25,17 +26,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kLines = 1000000;
 constexpr int kTargetLine = 999001;
 constexpr const char* kWord = "zqxjvk";  // never made by the generator
 
 void figure(const char* name, double value, const char* unit) { std::printf("%-52s %10.2f %s\n", name, value, unit); }
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 // Lines of 30 to 88 characters in a fixed pattern, as the file figures
 // make them: 59 on average, so 60 MB with the line breaks. Each line is a

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <string>
 
+#include "bench_measures.h"
 #include "core/editor.h"
 #include "file/file_commands.h"
 #include "edit/motion.h"
@@ -25,28 +26,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 constexpr int kLines = 200000;
 constexpr const char* kWord = "fen";
 constexpr const char* kReplacement = "marsh";
 
 void figure(const char* name, double value, const char* unit) { std::printf("%-44s %10.2f %s\n", name, value, unit); }
-
-double ms_since(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-long peak_kib() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return -1;
-    char line[256];
-    long kb = -1;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atol(line + 6);
-    std::fclose(f);
-    return kb;
-}
 
 // Lines of words from a small vocabulary (none holds "fen"), with the word
 // twice on every line and three times on 3 lines in 40: 415,000 times.

@@ -35,14 +35,12 @@
 #include "text/case_table.h"
 #include "text/line.h"
 #include "window/window.h"
+#include "silent_terminal.h"
 
 namespace {
 
 constexpr int kMaxLines = 32;
 constexpr long kAllocationBudget = 20000;
-
-const uint8_t* g_keys = nullptr;
-size_t g_key_count = 0;
 
 void check(bool ok, const char* what) {
     if (!ok) {
@@ -51,27 +49,6 @@ void check(bool ok, const char* what) {
     }
 }
 
-// A terminal that shows nothing and types the keys of the input.
-int t_none() { return 0; }
-int t_char(int) { return 0; }
-int t_move(int, int) { return 0; }
-int t_resolution(const char*) { return 0; }
-int t_get_key() {
-    if (g_key_count == 0) return 0x07;
-    --g_key_count;
-    return *g_keys++;
-}
-
-void attach_terminal(Terminal& t) {
-    t.max_last_row = t.last_row = 23;
-    t.max_cols = t.cols = 80;
-    t.open = t.close = t.key_open = t.key_close = t.flush = t.erase_eol = t.erase_page = t.clear_desk = t.beep =
-        t_none;
-    t.get_key = t_get_key;
-    t.put_char = t.reverse = t.set_fg = t.set_bg = t_char;
-    t.move = t_move;
-    t.set_resolution = t_resolution;
-}
 
 bool has_long_number(const std::string& line) {
     int run = 0;
@@ -107,13 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         lines.push_back(line);
         start = newline + 1;
     }
-    g_keys = split != nullptr ? split + 1 : data + size;
-    g_key_count = static_cast<size_t>(data + size - g_keys);
+    const uint8_t* keys = split != nullptr ? split + 1 : data + size;
 
     Editor* editor = new Editor;
     ed = editor;
     editor->core.restricted = true;
-    attach_terminal(editor->terminal.term);
+    silent_terminal::attach(editor->terminal.term, keys, data + size);
     check(vt_init(), "no screens");
     init_editor("main");
     init_case_tables();

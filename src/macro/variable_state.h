@@ -39,20 +39,20 @@ struct VariableState {
     char result[kEnvironmentValueSize] = {};        // where a setting is read into
     int target_flags = 0;  // the command flags seen when $target was last read
 
-    // Read by the macro buffers and their debugger when they come.
+    // Read by the macro buffers and their debugger.
     bool debug = false;                   // $debug: macro lines are traced
     char rval[kVariableValueSize] = "0";  // $rval: the result of a procedure
     // Read by the abbreviations.
     bool abbell = false;   // $abbell: ring the bell on an expansion
     bool abcap = false;    // $abcap
     bool abquick = false;  // $abquick
-    // Read by the mouse commands when they come.
+    // Read by the mouse commands and the mouse reporting.
     bool diagflag = false;  // $diagflag
+    bool msflag = true;     // $msflag: the terminal reports the mouse
     // Kept for macros that set them; nothing else reads them.
     bool flicker = true;   // $flicker
     bool hscrlbar = true;  // $hscrlbar
     bool vscrlbar = true;  // $vscrlbar
-    bool msflag = true;    // $msflag
     int mmove = 1;         // $mmove: 0..2
     // Passed to the terminal's palette operation; kept for reading back.
     char palette[kPaletteSize] = {};  // $palette
