@@ -1,5 +1,7 @@
 #include "text/columns.h"
 
+#include <cwchar>
+
 #include "core/editor.h"
 #include "text/line.h"
 #include "window/window.h"
@@ -15,19 +17,60 @@ int advance_column(int col, int c) {
     return col + 1;
 }
 
+namespace {
+
+// A byte shown in its "^!" form.
+int escaped_advance(int col, int byte) {
+    int low = byte & 0x7F;
+    return col + 2 + ((low < 0x20 || low == 0x7F) ? 2 : 1);
+}
+
+}  // namespace
+
+int code_width(int32_t code) {
+    if (code < 0xA0) return -1;
+    int w = wcwidth(static_cast<wchar_t>(code));
+    return w > 2 ? -1 : w;
+}
+
+int char_advance(int col, const TextChar& ch, const char* bytes) {
+    if (!utf8_mode() || (ch.code < 0x80 && !ch.stray)) return advance_column(col, ch.code);
+    if (ch.stray || ch.code <= 0x9F) return escaped_advance(col, ch.code);
+    int w = code_width(ch.code);
+    if (w >= 0) return col + w;
+    for (int i = 0; i < ch.length; ++i) col = escaped_advance(col, static_cast<unsigned char>(bytes[i]));
+    return col;
+}
+
+int advance_column_at(const Line* lp, int offset, int col) {
+    const char* text = lp->text();
+    if (!utf8_mode()) return advance_column(col, static_cast<unsigned char>(text[offset]));
+    return char_advance(col, char_at(text, lp->used, offset), text + offset);
+}
+
 int offset_column(const Line* lp, int offset) {
     int col = 0;
-    for (int i = 0; i < offset; ++i) col = advance_column(col, static_cast<unsigned char>(lp->at(i)));
+    const char* text = lp->text();
+    if (!utf8_mode()) {
+        for (int i = 0; i < offset; ++i) col = advance_column(col, static_cast<unsigned char>(text[i]));
+        return col;
+    }
+    for (int i = 0; i < offset;) {
+        TextChar ch = char_at(text, lp->used, i);
+        col = char_advance(col, ch, text + i);
+        i += ch.length;
+    }
     return col;
 }
 
 int current_column(bool leading_only) {
     Window* wp = curwp();
     Line* lp = wp->pos.dot_line;
+    if (!leading_only) return offset_column(lp, wp->pos.dot_offset);
     int col = 0;
     for (int i = 0; i < wp->pos.dot_offset; ++i) {
         int c = static_cast<unsigned char>(lp->at(i));
-        if (leading_only && c != ' ' && c != '\t') break;
+        if (c != ' ' && c != '\t') break;
         col = advance_column(col, c);
     }
     return col;
@@ -38,7 +81,13 @@ int move_to_column(int col) {
     Line* lp = wp->pos.dot_line;
     int c = 0;
     int i = 0;
-    while (c < col && i < lp->used) c = advance_column(c, static_cast<unsigned char>(lp->at(i++)));
+    while (c < col && i < lp->used) {
+        c = advance_column_at(lp, i, c);
+        i = next_char_offset(lp->text(), lp->used, i);
+    }
+    // A combining mark stays with the character it is drawn on.
+    while (utf8_mode() && i < lp->used && advance_column_at(lp, i, c) == c)
+        i = next_char_offset(lp->text(), lp->used, i);
     wp->pos.dot_offset = static_cast<int16_t>(i);
     return c >= col ? TRUE : FALSE;
 }
@@ -51,10 +100,11 @@ void take_goal_column() {
 
 int goal_offset(const Line* lp) {
     int col = 0;
-    for (int i = 0; i < lp->used; ++i) {
-        int next = advance_column(col, static_cast<unsigned char>(lp->at(i)));
+    for (int i = 0; i < lp->used;) {
+        int next = advance_column_at(lp, i, col);
         if (next > ed->motion.goal_column) return i;
         col = next;
+        i = next_char_offset(lp->text(), lp->used, i);
     }
     return lp->used;
 }

@@ -9,6 +9,7 @@ struct Buffer;
 struct Line;
 
 struct TextState {
+    bool utf8 = false;  // UTF-8 mode: chosen from the locale at start-up
     Buffer* buffer_list = nullptr;  // sorted by name
     Buffer* current_buffer = nullptr;
     int32_t use_counter = 0;        // bumped each time a buffer is made current

@@ -40,4 +40,31 @@ inline void run_scenario(const Scenario& s) {
     run_scenario(s, [](TestEditor&) {});
 }
 
+// A row run in both text modes: the same text and keys, with the text and
+// point each mode must give.
+struct TwoModeScenario {
+    const char* name;
+    const char* start;
+    const char* keys;
+    const char* latin1;  // expected without a UTF-8 locale
+    const char* utf8;    // expected in UTF-8 mode
+    void (*setup)() = nullptr;
+};
+
+inline std::ostream& operator<<(std::ostream& os, const TwoModeScenario& s) { return os << s.name; }
+
+inline void run_in_both_modes(const TwoModeScenario& s) {
+    for (bool utf8 : {false, true}) {
+        TestEditor t;
+        if (utf8) t.use_utf8();
+        t.set_text(s.start);
+        if (s.setup != nullptr) s.setup();
+        t.type(s.keys);
+        EXPECT_EQ(t.text_with_point(), utf8 ? s.utf8 : s.latin1) << (utf8 ? "UTF-8" : "Latin-1") << ", keys: " << s.keys;
+        EXPECT_FALSE(t.terminal().ran_dry()) << "the keys ran out while the editor still wanted one";
+    }
+}
+
+inline std::string two_mode_name(const testing::TestParamInfo<TwoModeScenario>& info) { return info.param.name; }
+
 inline std::string scenario_name(const testing::TestParamInfo<Scenario>& info) { return info.param.name; }

@@ -85,6 +85,9 @@ public:
     // Whether clearing fills with the current background (on by default);
     // off, cleared cells show the default background, as on "screen".
     void set_background_erase(bool on);
+    // Whether the bytes sent are read as UTF-8, as a UTF-8 terminal reads
+    // them (off by default: one byte, one cell).
+    void set_utf8(bool on) { utf8_ = on; }
 
 private:
     static FakeTerminal& self();
@@ -120,6 +123,7 @@ private:
     int sent_fg_ = -1, sent_bg_ = -1;  // the colour numbers last asked for, as the driver keeps them
     int colors_ = 8;
     bool background_erase_ = true;
+    bool utf8_ = false;
     FakeCell blank_cell() const;
     std::deque<int> script_;
     std::deque<std::pair<int, int>> resizes_;  // sizes for the kResize entries, in order

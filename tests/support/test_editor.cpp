@@ -1,6 +1,7 @@
 #include "term/key_queue.h"
 #include "test_editor.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -109,6 +110,15 @@ TestEditor::~TestEditor() {
     free_editor_records();
     vt_free();
     ed = previous_;
+    if (utf8_) std::setlocale(LC_CTYPE, "C");
+}
+
+void TestEditor::use_utf8() {
+    if (std::setlocale(LC_CTYPE, "C.UTF-8") == nullptr) throw std::runtime_error("no C.UTF-8 locale");
+    utf8_ = true;
+    editor_->text.utf8 = true;
+    fake_->set_utf8(true);
+    for (Window* wp = first_window(); wp != nullptr; wp = wp->next) wp->flags |= Hint::hard | Hint::mode;
 }
 
 void TestEditor::set_text(const std::string& marked) {

@@ -35,11 +35,16 @@ public:
     // for a test that calls a prompt or a command itself.
     void push_keys(const std::string& keys);
     std::string last_message() const;
+    // Puts the editor in UTF-8 mode, as a UTF-8 locale at start-up does
+    // (the locale is C.UTF-8 until this editor goes), with the fake
+    // terminal reading what it is sent as UTF-8.
+    void use_utf8();
 
 private:
     std::unique_ptr<Editor> editor_;
     std::unique_ptr<FakeTerminal> fake_;
     Editor* previous_;
+    bool utf8_ = false;
 };
 
 // The raw input a user types for keys in key-name notation: control keys as
