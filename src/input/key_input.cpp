@@ -6,6 +6,7 @@
 #include "display/update.h"
 #include "term/lost.h"
 #include "text/case_table.h"
+#include "text/utf8.h"
 
 KeyCode read_raw_key() {
     InputState& in = ed->input;
@@ -86,6 +87,31 @@ int key_to_char(KeyCode k) {
     if (k & Key::control) return k ^ 0x0140;
     if (k & Key::function) return k & 0xFF;
     return k;
+}
+
+int read_char_bytes(KeyCode first, char* out) {
+    out[0] = static_cast<char>(key_to_char(first));
+    int need = (utf8_mode() && (first & ~0xFF) == 0) ? utf8_lead_length(first) : 0;
+    int n = 1;
+    while (n < need) {
+        KeyCode key = read_key();
+        bool continues = (key & ~0xFF) == 0 && (key & 0xC0) == 0x80;
+        if (continues && n == 1) {
+            // E0, ED, F0 and F4 allow only part of the range after them.
+            char probe[4] = {out[0], static_cast<char>(key), '\x80', '\x80'};
+            int32_t code = 0;
+            continues = utf8_decode(probe, need, &code) == need;
+        }
+        if (!continues) {
+            // Cut short: the bytes read so far stand as they are, and the
+            // key that ended them is read again.
+            ed->input.pushed_back_key = key;
+            ed->input.has_pushed_back = true;
+            return n;
+        }
+        out[n++] = static_cast<char>(key);
+    }
+    return n;
 }
 
 KeyCode char_to_key(int c) {

@@ -7,6 +7,13 @@ KeyCode read_raw_key();
 KeyCode read_key();
 KeyCode read_command_key();
 int key_to_char(KeyCode k);
+// In UTF-8 mode the bytes of a typed multi-byte character come as keys of
+// their own: after a key that leads one, this reads the rest, writes the
+// character's bytes to out (room for 4) and returns their number. A key
+// that does not continue the character is pushed back, and the bytes read
+// before it are returned as they are (stray bytes, not a character). Any
+// other key (and every key outside UTF-8 mode) gives its one byte.
+int read_char_bytes(KeyCode first, char* out);
 KeyCode char_to_key(int c);
 
 // abort-command, and what every reader does with the abort key: a beep, the

@@ -1,5 +1,9 @@
 #include "fake_terminal.h"
 
+#include <cwchar>
+
+#include "text/utf8.h"
+
 #include <algorithm>
 #include <string>
 
@@ -84,7 +88,12 @@ void FakeTerminal::attach() {
 
 std::string FakeTerminal::row_text(int row) const {
     std::string s;
-    for (const FakeCell& c : grid_[static_cast<size_t>(row)]) s += c.ch;
+    for (const FakeCell& c : grid_[static_cast<size_t>(row)]) {
+        if (!utf8_)
+            s += c.ch;
+        else if (!c.wide_tail)
+            s += c.text.empty() ? std::string(1, c.ch) : c.text;
+    }
     return s;
 }
 
@@ -230,6 +239,10 @@ int FakeTerminal::op_put_char(int c) {
             return 0;
         default: break;
     }
+    if (t.utf8_) {
+        t.put_utf8_byte(c);
+        return 0;
+    }
     if (t.wrap_pending_) {
         // The last column was written: this character goes on the next row.
         t.col_ = 0;
@@ -247,6 +260,79 @@ int FakeTerminal::op_put_char(int c) {
     else
         t.wrap_pending_ = true;
     return 0;
+}
+
+// A UTF-8 terminal: bytes gather into characters; a byte that cannot be
+// part of one shows as U+FFFD, as on a real terminal.
+void FakeTerminal::put_utf8_byte(int c) {
+    static const std::string kReplacement = "\xef\xbf\xbd";
+    auto b = static_cast<unsigned char>(c);
+    if (pending_need_ > 0 && (b & 0xC0) == 0x80) {
+        pending_ += static_cast<char>(b);
+        if (static_cast<int>(pending_.size()) < pending_need_) return;
+        std::string glyph = pending_;
+        pending_.clear();
+        pending_need_ = 0;
+        int32_t code = 0;
+        if (utf8_decode(glyph.data(), static_cast<int>(glyph.size()), &code) != static_cast<int>(glyph.size())) {
+            put_cell(kReplacement, 1);
+            return;
+        }
+        int w = wcwidth(static_cast<wchar_t>(code));
+        put_cell(glyph, w < 0 ? 1 : w);
+        return;
+    }
+    if (pending_need_ > 0) {
+        pending_.clear();
+        pending_need_ = 0;
+        put_cell(kReplacement, 1);
+    }
+    if (b < 0x80) {
+        put_cell(std::string(1, static_cast<char>(b)), 1);
+        return;
+    }
+    int need = utf8_lead_length(b);
+    if (need == 0) {
+        put_cell(kReplacement, 1);
+        return;
+    }
+    pending_ = std::string(1, static_cast<char>(b));
+    pending_need_ = need;
+}
+
+void FakeTerminal::put_cell(const std::string& glyph, int width) {
+    if (width == 0) {
+        // A combining mark joins the cell before the cursor.
+        int col = wrap_pending_ ? col_ : col_ - 1;
+        if (row_ >= 0 && row_ < rows_ && col >= 0 && col < cols_) {
+            FakeCell& cell = grid_[static_cast<size_t>(row_)][static_cast<size_t>(col)];
+            if (cell.wide_tail && col > 0) --col;
+            grid_[static_cast<size_t>(row_)][static_cast<size_t>(col)].text += glyph;
+        }
+        return;
+    }
+    if (wrap_pending_ || (width == 2 && col_ == cols_ - 1)) {
+        // Written past the last column (or a wide character that does not
+        // fit there): it goes on the next row, as a terminal that wraps does.
+        col_ = 0;
+        line_feed();
+    }
+    for (int i = 0; i < width; ++i) {
+        if (row_ < 0 || row_ >= rows_ || col_ + i >= cols_) break;
+        FakeCell& cell = grid_[static_cast<size_t>(row_)][static_cast<size_t>(col_ + i)];
+        cell.ch = glyph[0];
+        cell.text = i == 0 ? glyph : std::string();
+        cell.wide_tail = i > 0;
+        cell.reverse = reverse_;
+        cell.fg = fg_;
+        cell.bg = bg_;
+    }
+    if (col_ + width < cols_)
+        col_ += width;
+    else {
+        col_ = cols_ - 1;
+        wrap_pending_ = true;
+    }
 }
 
 void FakeTerminal::line_feed() {

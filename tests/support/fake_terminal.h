@@ -7,7 +7,9 @@
 #include <vector>
 
 struct FakeCell {
-    char ch = ' ';
+    char ch = ' ';       // the byte shown; in UTF-8 mode the first byte of text
+    std::string text;    // UTF-8 mode: the character shown, with any combining marks
+    bool wide_tail = false;  // UTF-8 mode: the right half of a wide character
     bool reverse = false;
     int fg = -1;
     int bg = -1;
@@ -55,6 +57,9 @@ public:
     // the abort key).
     bool ran_dry() const { return ran_dry_; }
 
+    // A row as it reads: one byte a cell, or in UTF-8 mode each cell's
+    // character (the right half of a wide one adds nothing, a stray byte
+    // the terminal could not read shows as U+FFFD).
     std::string row_text(int row) const;
     const FakeCell& cell(int row, int col) const { return grid_[row][col]; }
     int cursor_row() const { return row_; }
@@ -111,6 +116,10 @@ private:
     static int op_read_byte_timed();
     int next_byte(bool timed);
     void line_feed();
+    void put_cell(const std::string& glyph, int width);
+    void put_utf8_byte(int c);
+    std::string pending_;  // UTF-8 mode: bytes of a character not yet complete
+    int pending_need_ = 0;
     static bool op_scroll_rows(int top, int bottom, int n);
     static bool op_window_size(int* rows, int* cols);
     void apply_resize();
