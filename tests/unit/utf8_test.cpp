@@ -2,6 +2,8 @@
 // character boundaries are found both ways, and how wide each is drawn.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
 #include <string>
 
 #include "core/editor.h"
@@ -126,6 +128,35 @@ TEST(Utf8, GoalColumnAndMoveToColumnLandOnCharacters) {
     t.set_text("|e\xcc\x81x\n");
     move_to_column(1);
     EXPECT_EQ(curwp()->pos.dot_offset, 3);  // the mark stays with its e
+}
+
+}  // namespace
+
+namespace {
+
+// Start-up takes the mode from the locale the environment names; any other
+// character set leaves the process in the "C" locale, as if none was set.
+TEST(Utf8, StartUpChoosesTheModeFromTheLocale) {
+    const struct {
+        const char* lc_all;
+        bool utf8;
+    } cases[] = {{"C.UTF-8", true}, {"C", false}, {"POSIX", false}, {"no_such_locale.UTF-8", false}};
+    const char* saved = std::getenv("LC_ALL");
+    std::string saved_value = saved != nullptr ? saved : "";
+    for (const auto& c : cases) {
+        TestEditor t;
+        setenv("LC_ALL", c.lc_all, 1);
+        choose_text_mode();
+        EXPECT_EQ(utf8_mode(), c.utf8) << c.lc_all;
+        if (!c.utf8) {
+            EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "C") << c.lc_all;
+        }
+    }
+    if (saved != nullptr)
+        setenv("LC_ALL", saved_value.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    std::setlocale(LC_CTYPE, "C");
 }
 
 }  // namespace
