@@ -1,17 +1,20 @@
 #include "edit/paragraphs.h"
 
 #include <climits>
+#include <cwctype>
 
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "edit/motion.h"
 #include "edit/region.h"
+#include "edit/tabs.h"
 #include "edit/words.h"
 #include "term/lost.h"
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -24,7 +27,11 @@ bool at_line_end() {
 }
 
 constexpr char kBreak = 13;  // a line break in the fill's text
-constexpr char kOther = 'x'; // any character but a blank
+// The fill's text stands for every other byte by the columns it counts
+// for: kWidth0 + w for the first byte of a character w columns wide, kWidth0
+// for each byte after it. A line break never falls inside a character:
+// only blanks become breaks.
+constexpr char kWidth0 = '0';
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -45,7 +52,7 @@ void break_lines(char* text, long length, int fillcol) {
                 column = 0;
             }
             candidate = i + 1;
-        } else if (++column > fillcol && candidate > 0 && text[candidate - 1] != kBreak) {
+        } else if ((column += text[i] - kWidth0) > fillcol && candidate > 0 && text[candidate - 1] != kBreak) {
             text[candidate - 1] = kBreak;
             column = 0;
             i = candidate - 1;  // the word is walked again on its new line
@@ -70,6 +77,27 @@ int blank_to_break() {
     int s = line_split();
     if (s != TRUE) return s;
     return line_delete(1, false);
+}
+
+// The text is walked byte by byte, a line end counting as one, whatever a
+// character is: the fill changes single bytes only.
+int forward_byte() {
+    Window* wp = curwp();
+    if (at_line_end()) return forward_character(false, 1);
+    ++wp->pos.dot_offset;
+    return TRUE;
+}
+
+int backward_bytes(long n) {
+    Window* wp = curwp();
+    for (; n > 0; --n) {
+        if (wp->pos.dot_offset == 0) {
+            if (backward_character(false, 1) != TRUE) return FALSE;
+        } else {
+            --wp->pos.dot_offset;
+        }
+    }
+    return TRUE;
 }
 
 }  // namespace
@@ -125,11 +153,23 @@ int fill_paragraph(bool, int) {
         force_message("%%Out of memory");
         return FALSE;
     }
-    // Only the blanks decide the breaks, so every other character is one
-    // and the same: a carriage return inside a line is not a line break.
+    // Only the blanks and the columns between them decide the breaks, so
+    // nothing else of a character is kept: a carriage return inside a line
+    // is not a line break.
     long length = 0;
+    bool utf8 = utf8_mode();
     for (lp = first; lp != end; lp = lp->next) {
-        for (int i = 0; i < lp->used; ++i) text[length++] = is_blank(lp->at(i)) ? lp->at(i) : kOther;
+        for (int i = 0; i < lp->used;) {
+            if (is_blank(lp->at(i))) {
+                text[length++] = lp->at(i++);
+                continue;
+            }
+            int bytes = 1;
+            int width = utf8 ? counted_columns(lp->text(), lp->used, i, &bytes) : 1;
+            text[length++] = static_cast<char>(kWidth0 + width);
+            for (int k = 1; k < bytes; ++k) text[length++] = kWidth0;
+            i += bytes;
+        }
         text[length++] = ' ';
     }
     --length;  // the break after the last line is the paragraph's own
@@ -147,14 +187,14 @@ int fill_paragraph(bool, int) {
         else if (!line_end && text[i] == kBreak)
             s = blank_to_break();
         else
-            s = forward_character(false, 1);
+            s = forward_byte();
     }
     release(text);
 
     // The lines after the paragraph were not touched.
     wp->pos.dot_line = end;
     wp->pos.dot_offset = 0;
-    int back = backward_character(false, static_cast<int>(from_point));
+    int back = backward_bytes(from_point);
     reset_horizontal_scroll();
     return s == TRUE ? back : s;
 }
@@ -192,35 +232,49 @@ int kill_paragraph(bool, int n) {
     return TRUE;
 }
 
-// A word here is a run of letters and digits, whatever $wchars says.
+// A word here is a run of letters and digits, whatever $wchars says. In
+// UTF-8 mode the characters are counted, not their bytes, and a letter or
+// digit beyond ASCII (iswalnum) is part of a word; a stray byte is not.
 int count_words(bool, int) {
     Region r;
     int s = get_region(&r);
     if (s != TRUE) return s;
     long words = 0;
+    long chars = 0;
     long breaks = 0;
     bool in_run = false;
     Line* lp = r.line;
     int offset = r.offset;
-    for (long i = 0; i < r.size; ++i) {
-        int c;
+    bool utf8 = utf8_mode();
+    for (long i = 0; i < r.size; ++chars) {
+        bool word_char;
         if (offset == lp->used) {
             if (terminal_gone()) return ABORT;
-            c = kBreak;
+            word_char = false;
             ++breaks;
             lp = lp->next;
             offset = 0;
+            ++i;
         } else {
-            c = static_cast<unsigned char>(lp->at(offset++));
+            int c = static_cast<unsigned char>(lp->at(offset));
+            int length = 1;
+            if (c < 0x80 || !utf8) {
+                word_char = is_letter(c) || (c >= '0' && c <= '9');
+            } else {
+                TextChar ch = char_at(lp->text(), lp->used, offset);
+                word_char = !ch.stray && std::iswalnum(static_cast<wint_t>(ch.code)) != 0;
+                length = ch.length;
+            }
+            offset += length;
+            i += length;
         }
-        bool word_char = is_letter(c) || (c >= '0' && c <= '9');
         if (word_char && !in_run) ++words;
         in_run = word_char;
     }
     // Hundredths; a region of one enormous word is shown as the most an int holds.
-    long average = words > 0 ? static_cast<long>(r.size) * 100 / words : 0;
+    long average = words > 0 ? chars * 100 / words : 0;
     if (average > INT_MAX) average = INT_MAX;
-    write_message("Words %D Chars %D Lines %d Avg chars/word %f", words, static_cast<long>(r.size),
-                  static_cast<int>(breaks + 1), static_cast<int>(average));
+    write_message("Words %D Chars %D Lines %d Avg chars/word %f", words, chars, static_cast<int>(breaks + 1),
+                  static_cast<int>(average));
     return TRUE;
 }

@@ -7,11 +7,12 @@
 #include "edit/editing.h"
 #include "edit/motion.h"
 #include "edit/undo.h"
+#include "edit/words.h"
 #include "term/lost.h"
 #include "text/buffer.h"
-#include "text/case_table.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -108,13 +109,23 @@ const char* region_text(char* dest) {
         std::strcpy(dest, "ERROR");
         return dest;
     }
-    long size = r.size < kRegionTextMax ? r.size : kRegionTextMax;
-    char* out = dest;
+    // A few bytes past the cap show whether the last character fits whole:
+    // in UTF-8 mode the value ends before a character that the cap would cut.
+    char text[kRegionTextMax + 4];
+    long size = r.size < kRegionTextMax + 3 ? r.size : kRegionTextMax + 3;
+    int length = 0;
     for_each_region_char(r, size, [&](int c) {
-        *out++ = static_cast<char>(c);
+        text[length++] = static_cast<char>(c);
         return true;
     });
-    *out = '\0';
+    int end = 0;
+    while (end < length) {
+        int next = next_char_offset(text, length, end);
+        if (next > kRegionTextMax) break;
+        end = next;
+    }
+    std::memcpy(dest, text, static_cast<size_t>(end));
+    dest[end] = '\0';
     return dest;
 }
 
@@ -170,12 +181,15 @@ int case_region(bool upper) {
             wp->pos.dot_offset = 0;
             continue;
         }
-        int c = static_cast<unsigned char>(lp->at(wp->pos.dot_offset));
-        if (upper ? is_lower(c) : is_upper(c)) {
-            s = replace_char(upper ? to_upper(c) : to_lower(c));
-            if (s != TRUE) break;
-        }
-        wp->pos.dot_offset++;
+        // A character goes whole or not at all: its bytes are all in the
+        // region when the region starts and ends between characters.
+        int length = next_char_offset(lp->text(), lp->used, wp->pos.dot_offset) - wp->pos.dot_offset;
+        if (i + length > r.size) break;
+        bool changed = false;
+        s = case_at_point(upper, &changed);
+        if (s != TRUE) break;
+        wp->pos.dot_offset = static_cast<int16_t>(wp->pos.dot_offset + length);
+        i += length - 1;
     }
     wp->pos.dot_line = dot_line;
     wp->pos.dot_offset = dot_offset;

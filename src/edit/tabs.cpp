@@ -8,7 +8,18 @@
 #include "text/buffer.h"
 #include "text/columns.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
+
+int counted_columns(const char* text, int used, int offset, int* length) {
+    if (!utf8_mode() || static_cast<unsigned char>(text[offset]) < 0x80) {
+        *length = 1;
+        return 1;
+    }
+    TextChar ch = char_at(text, used, offset);
+    *length = ch.length;
+    return char_advance(0, ch, text + offset);
+}
 
 int handle_tab(bool, int n) {
     if (n < 0) return FALSE;
@@ -42,13 +53,22 @@ int expand_tab_at_point(int col) {
     return s;
 }
 
-// Tab stops by offset: every tab before has become spaces already.
+// Tab stops by counted columns: every tab before has become spaces already.
 int detab_line() {
     Window* wp = curwp();
-    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used; ++wp->pos.dot_offset) {
-        if (wp->pos.dot_line->at(wp->pos.dot_offset) != '\t') continue;
-        int s = expand_tab_at_point(wp->pos.dot_offset);
+    int col = 0;
+    int length = 1;
+    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used;
+         wp->pos.dot_offset = static_cast<int16_t>(wp->pos.dot_offset + length)) {
+        Line* lp = wp->pos.dot_line;
+        length = 1;
+        if (lp->at(wp->pos.dot_offset) != '\t') {
+            col += counted_columns(lp->text(), lp->used, wp->pos.dot_offset, &length);
+            continue;
+        }
+        int s = expand_tab_at_point(col);
         if (s != TRUE) return s;
+        ++col;  // the first of the spaces
     }
     return TRUE;
 }
@@ -58,9 +78,12 @@ int entab_line() {
     int hardtab = ed->edit.hardtab;
     int c = 0;
     int start = -1;  // column where the open run of blanks began
+    int length = 1;
     // A run that reaches a tab stop only at the end of the line is left
-    // as it is: the line end is checked first.
-    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used; ++wp->pos.dot_offset, ++c) {
+    // as it is: the line end is checked first. A run holds spaces only, one
+    // byte and one column each, so it passes every column up to the stop.
+    for (wp->pos.dot_offset = 0; wp->pos.dot_offset < wp->pos.dot_line->used;
+         wp->pos.dot_offset = static_cast<int16_t>(wp->pos.dot_offset + length)) {
         if (start >= 0 && c == (start / hardtab + 1) * hardtab) {
             if (c - start > 1) {
                 // The line gets shorter, so the tab cannot fail to go in.
@@ -71,16 +94,21 @@ int entab_line() {
             }
             start = -1;
         }
-        char ch = wp->pos.dot_line->at(wp->pos.dot_offset);
+        Line* lp = wp->pos.dot_line;
+        char ch = lp->at(wp->pos.dot_offset);
+        length = 1;
         if (ch == '\t') {
             // By column: after a run became one tab the offsets are behind.
             int s = expand_tab_at_point(c);
             if (s != TRUE) return s;
             if (start < 0) start = c;
+            ++c;
         } else if (ch == ' ') {
             if (start < 0) start = c;
+            ++c;
         } else {
             start = -1;
+            c += counted_columns(lp->text(), lp->used, wp->pos.dot_offset, &length);
         }
     }
     return TRUE;

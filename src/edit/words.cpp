@@ -11,21 +11,39 @@
 #include "text/case_table.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
 
 bool in_view_mode() { return (curbp()->modes & Mode::view) != 0; }
 
+// One step of forward-character or backward-character, over a whole
+// character (a line end is one); FALSE at an end of the buffer, where the
+// point stays. The bytes passed are added to *bytes when it is given.
+int step(bool forward, long* bytes = nullptr) {
+    Window* wp = curwp();
+    const Line* lp = wp->pos.dot_line;
+    int at = wp->pos.dot_offset;
+    if (utf8_mode() && (forward ? at < lp->used : at > 0)) {
+        int to = forward ? next_char_offset(lp->text(), lp->used, at) : prev_char_offset(lp->text(), lp->used, at);
+        wp->pos.dot_offset = static_cast<int16_t>(to);
+        if (bytes != nullptr) *bytes += forward ? to - at : at - to;
+        return TRUE;
+    }
+    int s = forward ? forward_character(false, 1) : backward_character(false, 1);
+    if (s == TRUE && bytes != nullptr) ++*bytes;
+    return s;
+}
+
 // Steps the point forward or back, one character at a time, for as long as
 // in_word() says `word`; FALSE when a step runs into an end of the buffer,
-// with the point where that step left it. Each step taken adds one to
-// *steps when it is given.
-int pass(bool forward, bool word, long* steps = nullptr) {
+// with the point where that step left it. The bytes passed are added to
+// *bytes when it is given.
+int pass(bool forward, bool word, long* bytes = nullptr) {
     while (in_word() == word) {
-        int s = forward ? forward_character(false, 1) : backward_character(false, 1);
+        int s = step(forward, bytes);
         if (s != TRUE) return s;
-        if (steps != nullptr) ++*steps;
     }
     return TRUE;
 }
@@ -53,14 +71,11 @@ struct SavedPoint {
     }
 };
 
-// Makes the character under the point upper (or lower) case when it is a
-// letter of the other case; the replacement is recorded for undo.
+// The case change of a word's character, followed by a full redraw.
 int set_case_here(bool upper) {
-    const Window* wp = curwp();
-    int c = static_cast<unsigned char>(wp->pos.dot_line->at(wp->pos.dot_offset));
-    if (upper ? !is_lower(c) : !is_upper(c)) return TRUE;
-    int s = replace_char(upper ? to_upper(c) : to_lower(c));
-    if (s == TRUE) line_changed(Hint::hard);
+    bool changed = false;
+    int s = case_at_point(upper, &changed);
+    if (s == TRUE && changed) line_changed(Hint::hard);
     return s;
 }
 
@@ -74,49 +89,50 @@ int case_words(int n, bool upper) {
         while (in_word()) {
             int s = set_case_here(upper);
             if (s != TRUE) return s;
-            forward_character(false, 1);
+            step(true);
         }
     }
     return TRUE;
 }
 
-// How many characters delete-next-word takes from the point: the word or
-// words and what separates them, then the blanks and line ends after the
-// last one. The point moves; FALSE when the words run into the end.
+// How many bytes delete-next-word takes from the point: the word or words
+// and what separates them, then the blanks and line ends after the last
+// one. The point moves; FALSE when the words run into the end.
 int measure_next_words(int n, long* size) {
     if (pass(true, false, size) != TRUE) return FALSE;
     if (n == 0) return pass(true, true, size);
     while (n-- > 0) {
         if (terminal_gone()) return ABORT;
-        while (at_line_end()) {
-            if (forward_character(false, 1) != TRUE) return FALSE;
-            ++*size;
-        }
+        while (at_line_end())
+            if (step(true, size) != TRUE) return FALSE;
         if (pass(true, true, size) != TRUE) return FALSE;
         if (n > 0 && pass(true, false, size) != TRUE) return FALSE;
     }
     // The end of the buffer only ends the white space.
-    while ((at_line_end() || on_blank()) && forward_character(false, 1) == TRUE) ++*size;
+    while (at_line_end() || on_blank())
+        if (step(true, size) != TRUE) break;
     return TRUE;
 }
 
-// How many characters before the point delete-previous-word takes: back to
-// the first character of the n-th word before it, or to the start of the
+// How many bytes before the point delete-previous-word takes: back to the
+// first character of the n-th word before it, or to the start of the
 // buffer when the words reach it. The point moves.
 int measure_previous_words(int n, long* size) {
-    if (backward_character(false, 1) != TRUE) return FALSE;
-    long steps = 0;
+    long back = 0;
+    if (step(false, &back) != TRUE) return FALSE;
     while (n-- > 0) {
         if (terminal_gone()) return ABORT;
-        if (pass(false, false, &steps) != TRUE || pass(false, true, &steps) != TRUE) {
+        if (pass(false, false, &back) != TRUE || pass(false, true, &back) != TRUE) {
             // Stopped at the start of the buffer: everything from there up
             // to the point goes, the first character included.
-            *size = steps + 1;
+            *size = back;
             return TRUE;
         }
     }
     // The point is on the character before the word; the word starts one on.
-    *size = steps;
+    long before = 0;
+    step(true, &before);
+    *size = back - before;
     return TRUE;
 }
 
@@ -124,12 +140,12 @@ int measure_previous_words(int n, long* size) {
 
 int previous_word(bool f, int n) {
     if (n < 0) return next_word(f, -n);
-    if (backward_character(false, 1) != TRUE) return FALSE;
+    if (step(false) != TRUE) return FALSE;
     while (n-- > 0) {
         if (terminal_gone()) return ABORT;
         if (pass(false, false) != TRUE || pass(false, true) != TRUE) return FALSE;
     }
-    return forward_character(false, 1);
+    return step(true);
 }
 
 int next_word(bool f, int n) {
@@ -162,11 +178,11 @@ int case_word_capitalize(bool, int n) {
         if (pass(true, false) != TRUE) return FALSE;
         int s = set_case_here(true);
         if (s != TRUE) return s;
-        forward_character(false, 1);
+        step(true);
         while (in_word()) {
             s = set_case_here(false);
             if (s != TRUE) return s;
-            forward_character(false, 1);
+            step(true);
         }
     }
     return TRUE;
@@ -202,11 +218,11 @@ int delete_previous_word(bool, int n) {
 
 int wrap_word(bool, int) {
     Window* wp = curwp();
-    if (backward_character(false, 1) != TRUE) return FALSE;
+    if (step(false) != TRUE) return FALSE;
     // Back from the word's last character to the blank before it.
     int count = 0;
     while (wp->pos.dot_offset != 0 && !on_blank()) {
-        backward_character(false, 1);
+        step(false);
         ++count;
     }
     if (wp->pos.dot_offset == 0) {
@@ -217,7 +233,7 @@ int wrap_word(bool, int) {
         return line_split();
     }
     if (delete_next_character(false, 1) != TRUE || line_split() != TRUE) return FALSE;
-    forward_character(false, count);
+    while (count-- > 0) step(true);
     reset_horizontal_scroll();
     return TRUE;
 }
@@ -227,4 +243,23 @@ void reset_horizontal_scroll() {
     if (wp->pos.first_col == 0) return;
     wp->pos.first_col = 0;
     wp->flags |= Hint::move | Hint::hard | Hint::mode;
+}
+
+int case_at_point(bool upper, bool* changed) {
+    *changed = false;
+    Window* wp = curwp();
+    Line* lp = wp->pos.dot_line;
+    int16_t at = wp->pos.dot_offset;
+    char bytes[4];
+    int n = case_char_bytes(lp->text(), lp->used, at, upper, bytes);
+    int s = TRUE;
+    // Replaced in place, the line keeps its length: no position moves.
+    for (int i = 0; i < n && s == TRUE; ++i) {
+        if (lp->at(at + i) == bytes[i]) continue;
+        wp->pos.dot_offset = static_cast<int16_t>(at + i);
+        s = replace_char(static_cast<unsigned char>(bytes[i]));
+        *changed = true;
+    }
+    wp->pos.dot_offset = at;
+    return s;
 }

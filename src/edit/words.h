@@ -17,3 +17,9 @@ int wrap_word(bool f, int n);
 // A window scrolled sideways is brought back to its first column, for a
 // command that has just put the point at the start of a line.
 void reset_horizontal_scroll();
+
+// Puts the character under the point (which is not at its line's end) in
+// upper or lower case, as the case tables and, in UTF-8 mode, the code
+// point's case say; each byte replaced is recorded for undo, the line keeps
+// its length and the point stays. *changed says whether anything changed.
+int case_at_point(bool upper, bool* changed);
