@@ -25,6 +25,7 @@
 #include "text/case_table.h"
 #include "text/columns.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "core/window_change.h"
 #include "window/mouse_commands.h"
 #include "window/window.h"
@@ -98,14 +99,22 @@ KeyCode collect_repeat_argument(int& n) {
     }
 }
 
+// A typed character: its first byte (the key) and, in UTF-8 mode, the
+// rest of a multi-byte character.
+struct TypedChar {
+    char bytes[4];
+    int length;
+};
+
 // Self-insertion of the remaining count of a typed character; in C mode a
 // closing brace and a "#" place themselves.
-int insert_typed(int c, int n) {
-    if (curbp()->modes & Mode::cmode) {
+int insert_typed(const TypedChar& tc, int n) {
+    int c = static_cast<unsigned char>(tc.bytes[0]);
+    if (tc.length == 1 && (curbp()->modes & Mode::cmode)) {
         if (c == '}') return insert_close_fence(n, c);
         if (c == '#') return insert_hash();
     }
-    return linsert(n, c);
+    return insert_char(n, tc.bytes, tc.length);
 }
 
 // A bracketed paste goes in as the text stands, as if every character were
@@ -242,11 +251,18 @@ int dispatch_key(KeyCode c, bool f, int n) {
         return unshifted == (Key::mouse | 'y') ? mouse_wheel_up(f, n) : mouse_wheel_down(f, n);
     }
 
+    // In UTF-8 mode the lead key of a multi-byte character brings the keys
+    // of the rest of it; a key that cannot continue it is left for the next
+    // command, and what came before stands as stray bytes.
+    TypedChar tc{{static_cast<char>(c & 0xFF)}, 1};
+    if (c >= 0xC2 && c <= 0xF4 && utf8_mode()) tc.length = read_char_bytes(c, tc.bytes);
+
     // A separator goes in after the expansion of the word it ends.
-    if (is_word_char(c & 0xFF))
-        abbrev_note_char(c & 0xFF);
-    else
+    if (is_word_char_at(tc.bytes, tc.length, 0)) {
+        for (int i = 0; i < tc.length; ++i) abbrev_note_char(static_cast<unsigned char>(tc.bytes[i]));
+    } else {
         abbrev_expand();
+    }
 
     Buffer* bp = curbp();
     if (c == ' ' && (bp->modes & Mode::wrap) && ed->edit.fillcol > 0 && n >= 0 &&
@@ -270,18 +286,22 @@ int dispatch_key(KeyCode c, bool f, int n) {
     TypedInsertion typed;
     if ((bp->modes & (Mode::over | Mode::rep)) && wp->pos.dot_offset < wp->pos.dot_line->used) {
         int hardtab = ed->edit.hardtab;
+        const bool utf8 = utf8_mode();
         while (n > 0 && wp->pos.dot_offset < wp->pos.dot_line->used && status == TRUE) {
-            bool keep_tab = (bp->modes & Mode::over) && wp->pos.dot_line->at(wp->pos.dot_offset) == '\t' && hardtab != 0 &&
+            Line* lp = wp->pos.dot_line;
+            bool keep_tab = (bp->modes & Mode::over) && lp->at(wp->pos.dot_offset) == '\t' && hardtab != 0 &&
                             current_column(false) % hardtab != hardtab - 1;
             if (!keep_tab) {
+                // One whole character gives way to the typed one.
+                int length = utf8 ? next_char_offset(lp->text(), lp->used, wp->pos.dot_offset) - wp->pos.dot_offset : 1;
                 record_undo(UndoKind::CPOS, 0, 0);
-                line_delete(1, false);
+                line_delete(length, false);
             }
-            status = insert_typed(c, 1);
+            status = insert_typed(tc, 1);
             --n;
         }
     }
-    if (status == TRUE && n > 0) status = insert_typed(c, n);
+    if (status == TRUE && n > 0) status = insert_typed(tc, n);
 
     if (status == TRUE && (bp->modes & Mode::abbrev) && ed->variables.abquick && abbrev_typed_word_defined())
         abbrev_expand();

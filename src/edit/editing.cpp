@@ -1,6 +1,7 @@
 #include "edit/editing.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/bindings.h"
 #include "core/editor.h"
@@ -15,6 +16,7 @@
 #include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -44,6 +46,17 @@ int replace_char(int c) {
     return TRUE;
 }
 
+int insert_char(int n, const char* bytes, int length) {
+    if (length == 1 || n <= 0) return linsert(n, static_cast<unsigned char>(bytes[0]));
+    for (int i = 0; i < n; ++i) {
+        for (int b = 0; b < length; ++b) {
+            int s = linsert(1, static_cast<unsigned char>(bytes[b]));
+            if (s != TRUE) return s;
+        }
+    }
+    return TRUE;
+}
+
 int insert_space(bool f, int n) {
     int s = linsert(n, ' ');
     if (s == TRUE) s = backward_character(f, n);
@@ -53,9 +66,8 @@ int insert_space(bool f, int n) {
 int quote(bool, int n) {
     if (in_view_mode()) return refuse_view();
     KeyCode key = read_key();
-    if (n < 0) return FALSE;
-    if (n == 0) return TRUE;
     if (key & (Key::function | Key::mouse)) {
+        if (n < 0) return FALSE;
         char name[16];
         key_name(key, name);
         for (int i = 0; i < n; ++i) {
@@ -64,7 +76,13 @@ int quote(bool, int n) {
         }
         return TRUE;
     }
-    return linsert(n, key_to_char(key));
+    // The rest of a multi-byte character is read whatever the count, so
+    // that none of its bytes is taken for a command.
+    char bytes[4];
+    int length = read_char_bytes(key, bytes);
+    if (n < 0) return FALSE;
+    if (n == 0) return TRUE;
+    return insert_char(n, bytes, length);
 }
 
 namespace {
@@ -160,11 +178,50 @@ int delete_blank_lines(bool, int) {
     return line_delete(count, false);
 }
 
+namespace {
+
+// The bytes the n characters after the point take, a line break counting
+// one; past the end of the buffer each missing character counts one, so
+// that line_delete meets the end just as it does outside UTF-8 mode.
+long bytes_of_next_chars(long n) {
+    const Window* wp = curwp();
+    const Line* header = curbp()->header_line;
+    const Line* lp = wp->pos.dot_line;
+    int offset = wp->pos.dot_offset;
+    long bytes = 0;
+    for (; n > 0; --n) {
+        if (lp == header) return bytes + n;
+        if (offset == lp->used) {
+            lp = lp->next;
+            offset = 0;
+            ++bytes;
+        } else {
+            int next = next_char_offset(lp->text(), lp->used, offset);
+            bytes += next - offset;
+            offset = next;
+        }
+    }
+    return bytes;
+}
+
+// The bytes from (lp, offset) forward to (end, end_offset), a line break
+// counting one.
+long bytes_between(const Line* lp, int offset, const Line* end, int end_offset) {
+    long bytes = 0;
+    for (; lp != end; lp = lp->next) {
+        bytes += lp->used - offset + 1;
+        offset = 0;
+    }
+    return bytes + end_offset - offset;
+}
+
+}  // namespace
+
 int delete_next_character(bool f, int n) {
     if (in_view_mode()) return refuse_view();
     if (n < 0) return delete_previous_character(f, -n);
     if (f) kill_start();
-    return line_delete(n, f);
+    return line_delete(utf8_mode() ? bytes_of_next_chars(n) : n, f);
 }
 
 int delete_previous_character(bool f, int n) {
@@ -172,9 +229,13 @@ int delete_previous_character(bool f, int n) {
     if (n < 0) return delete_next_character(f, -n);
     if (f) kill_start();
     record_undo(UndoKind::CPOS, 0, 0);
+    const Window* wp = curwp();
+    const Line* from = wp->pos.dot_line;
+    int from_offset = wp->pos.dot_offset;
     int s = backward_character(f, n);
     if (s != TRUE) return s;
-    return line_delete(n, f);
+    // The characters stepped over, whatever their length in bytes.
+    return line_delete(utf8_mode() ? bytes_between(wp->pos.dot_line, wp->pos.dot_offset, from, from_offset) : n, f);
 }
 
 int kill_to_end_of_line(bool f, int n) {
@@ -219,19 +280,38 @@ int transpose_characters(bool, int) {
     Window* wp = curwp();
     Line* lp = wp->pos.dot_line;
     int16_t dot = wp->pos.dot_offset;
+    if (dot == 0) return FALSE;
     // At the end of a line the two characters before the point change
     // places, elsewhere the one before it and the one under it.
-    int first = dot == lp->used ? dot - 2 : dot - 1;
-    if (dot == 0 || first < 0) return FALSE;
-    int a = static_cast<unsigned char>(lp->at(first));
-    int b = static_cast<unsigned char>(lp->at(first + 1));
-    // Each replacement is recorded at its own character, and marks the
-    // line changed.
-    wp->pos.dot_offset = static_cast<int16_t>(first);
-    int s = replace_char(b);
-    wp->pos.dot_offset = static_cast<int16_t>(first + 1);
-    if (s == TRUE) s = replace_char(a);
+    const char* text = lp->text();
+    int second = dot == lp->used ? prev_char_offset(text, lp->used, dot) : dot;
+    if (second == 0) return FALSE;
+    int first = prev_char_offset(text, lp->used, second);
+    int end = next_char_offset(text, lp->used, second);
+    // The two characters take the same bytes between them either way, so
+    // the swap is made in place, byte by byte, each byte replaced recorded
+    // at its own position (a character of one byte is one entry): the
+    // line keeps its length, and one undo takes the whole swap back.
+    char swapped[8];
+    int second_length = end - second;
+    std::memcpy(swapped, text + second, static_cast<size_t>(second_length));
+    std::memcpy(swapped + second_length, text + first, static_cast<size_t>(second - first));
+    int s = TRUE;
+    for (int i = first; i < end && s == TRUE; ++i) {
+        wp->pos.dot_offset = static_cast<int16_t>(i);
+        s = replace_char(static_cast<unsigned char>(swapped[i - first]));
+    }
+    // The point stays where it was, between the two characters or after
+    // both. With characters of different lengths the boundary between them
+    // moves, and every position on it moves with it rather than be left
+    // inside a character.
     wp->pos.dot_offset = dot;
+    int boundary = first + second_length;
+    if (boundary != second) {
+        for_each_current_position([&](Line*& line, int16_t& offset, PositionKind) {
+            if (line == lp && offset == second) offset = static_cast<int16_t>(boundary);
+        });
+    }
     return s;
 }
 
@@ -253,7 +333,12 @@ int buffer_position(bool, int) {
         dot_char = chars;
     }
     Line* lp = wp->pos.dot_line;
-    int here = wp->pos.dot_offset < lp->used ? static_cast<unsigned char>(lp->at(wp->pos.dot_offset)) : 13;
+    // In UTF-8 mode the character under the point is reported by its code
+    // point (a stray byte by its value); the Char counts stay bytes.
+    int here = 13;
+    if (wp->pos.dot_offset < lp->used)
+        here = utf8_mode() ? char_at(lp->text(), lp->used, wp->pos.dot_offset).code
+                           : static_cast<unsigned char>(lp->at(wp->pos.dot_offset));
     int percent = chars > 0 ? static_cast<int>(dot_char * 100 / chars) : 0;
     write_message("Line %D/%D Col %d/%d Char %D/%D (%d%%) char = 0x%x", dot_line, lines + 1, current_column(false),
                   offset_column(lp, lp->used), dot_char, chars, percent, here);

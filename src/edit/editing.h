@@ -6,6 +6,11 @@
 // FALSE at a line's end.
 int replace_char(int c);
 
+// Inserts n copies of one character given as its bytes (1 to 4; a typed
+// sequence cut short is its stray bytes). Each byte goes in as linsert puts
+// a typed character, so the copies join the open insertion for undo.
+int insert_char(int n, const char* bytes, int length);
+
 int insert_space(bool f, int n);
 int quote(bool f, int n);
 int istring(bool f, int n);

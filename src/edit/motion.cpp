@@ -11,6 +11,7 @@
 #include "text/buffer.h"
 #include "text/columns.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 int beginning_of_line(bool, int) {
@@ -27,12 +28,18 @@ int end_of_line(bool, int) {
 int forward_character(bool f, int n) {
     if (n < 0) return backward_character(f, -n);
     Window* wp = curwp();
+    // A step takes a whole character: in UTF-8 mode a sequence may be
+    // several bytes.
+    const bool utf8 = utf8_mode();
     while (n-- > 0) {
-        if (wp->pos.dot_offset == wp->pos.dot_line->used) {
-            if (wp->pos.dot_line == curbp()->header_line) return FALSE;
-            wp->pos.dot_line = wp->pos.dot_line->next;
+        Line* lp = wp->pos.dot_line;
+        if (wp->pos.dot_offset == lp->used) {
+            if (lp == curbp()->header_line) return FALSE;
+            wp->pos.dot_line = lp->next;
             wp->pos.dot_offset = 0;
             wp->flags |= Hint::move;
+        } else if (utf8) {
+            wp->pos.dot_offset = static_cast<int16_t>(next_char_offset(lp->text(), lp->used, wp->pos.dot_offset));
         } else {
             wp->pos.dot_offset++;
         }
@@ -43,6 +50,7 @@ int forward_character(bool f, int n) {
 int backward_character(bool f, int n) {
     if (n < 0) return forward_character(f, -n);
     Window* wp = curwp();
+    const bool utf8 = utf8_mode();
     while (n-- > 0) {
         if (wp->pos.dot_offset == 0) {
             Line* prev = wp->pos.dot_line->prev;
@@ -50,6 +58,9 @@ int backward_character(bool f, int n) {
             wp->pos.dot_line = prev;
             wp->pos.dot_offset = prev->used;
             wp->flags |= Hint::move;
+        } else if (utf8) {
+            const Line* lp = wp->pos.dot_line;
+            wp->pos.dot_offset = static_cast<int16_t>(prev_char_offset(lp->text(), lp->used, wp->pos.dot_offset));
         } else {
             wp->pos.dot_offset--;
         }

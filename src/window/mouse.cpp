@@ -1,7 +1,9 @@
 #include "window/mouse.h"
 
 #include "core/editor.h"
+#include "text/columns.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/screen.h"
 #include "window/screen_select.h"
 #include "window/window.h"
@@ -52,6 +54,17 @@ Line* line_at_row(const Window* wp, int row) {
 
 int offset_at_column(const Window* wp, const Line* lp, int col) {
     long target = static_cast<long>(col) + wp->pos.first_col;
+    if (utf8_mode()) {
+        // Whole characters, as wide as the display draws them: either half
+        // of a wide character names it, and a combining mark (no width)
+        // is never the one under a column.
+        long end = 0;
+        for (int i = 0; i < lp->used; i = next_char_offset(lp->text(), lp->used, i)) {
+            end = advance_column_at(lp, i, static_cast<int>(end));
+            if (end > target) return i;
+        }
+        return lp->used;
+    }
     int tab = ed->edit.hardtab;
     long end = 0;
     for (int i = 0; i < lp->used; ++i) {

@@ -111,6 +111,47 @@ INSTANTIATE_TEST_SUITE_P(
                  "17\n18\n19\n20\n21\n22\n2|3\n24\n", nullptr, no_mode_lines}),
     scenario_name);
 
+// Clicks in both text modes: in UTF-8 mode the column names the whole
+// character drawn there, however many cells and bytes it takes.
+class MouseKeysBothModes : public testing::TestWithParam<TwoModeScenario> {};
+
+TEST_P(MouseKeysBothModes, Row) {
+    const TwoModeScenario& s = GetParam();
+    for (bool utf8 : {false, true}) {
+        TestEditor t;
+        if (utf8) t.use_utf8();
+        t.set_text(s.start);
+        bind_mouse_commands();
+        if (s.setup != nullptr) s.setup();
+        type_with_mouse(t, s.keys);
+        EXPECT_EQ(t.text_with_point(), utf8 ? s.utf8 : s.latin1) << (utf8 ? "UTF-8" : "Latin-1") << ", keys: " << s.keys;
+        EXPECT_FALSE(t.terminal().ran_dry());
+    }
+}
+
+void scrolled_by_3() { curwp()->pos.first_col = 3; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, MouseKeysBothModes,
+    testing::Values(
+        // "中" is one character of two cells in UTF-8 mode, three bytes of
+        // one cell each otherwise.
+        TwoModeScenario{"click_on_the_left_half_of_a_wide_character", "|ab\xe4\xb8\xad" "cd\n", "Ld@0,2",
+                        "ab|\xe4\xb8\xad" "cd\n", "ab|\xe4\xb8\xad" "cd\n"},
+        TwoModeScenario{"click_on_the_right_half_of_a_wide_character", "|ab\xe4\xb8\xad" "cd\n", "Ld@0,3",
+                        "ab\xe4|\xb8\xad" "cd\n", "ab|\xe4\xb8\xad" "cd\n"},
+        TwoModeScenario{"click_after_a_wide_character", "|ab\xe4\xb8\xad" "cd\n", "Ld@0,4",
+                        "ab\xe4\xb8|\xad" "cd\n", "ab\xe4\xb8\xad|cd\n"},
+        TwoModeScenario{"click_in_a_scrolled_window", "ab\xe4\xb8\xad" "cd|\n", "Ld@0,0",
+                        "ab\xe4|\xb8\xad" "cd\n", "ab|\xe4\xb8\xad" "cd\n", scrolled_by_3},
+        // A combining mark has no cell of its own: the next cell is the
+        // character after it.
+        TwoModeScenario{"click_after_a_combining_mark", "|e\xcc\x81x\n", "Ld@0,1", "e|\xcc\x81x\n",
+                        "e\xcc\x81|x\n"},
+        // A stray byte is drawn escaped, three cells wide.
+        TwoModeScenario{"click_on_an_escaped_stray_byte", "|\xe9x\n", "Ld@0,2", "\xe9x|\n", "|\xe9x\n"}),
+    two_mode_name);
+
 INSTANTIATE_TEST_SUITE_P(
     Region, MouseKeys,
     testing::Values(

@@ -84,6 +84,34 @@ TEST(Columns, MoveToColumn) {
     }
 }
 
+// The offset line motion puts the point at for a goal column, in both text
+// modes: in UTF-8 mode a character is as wide as it is drawn, and the point
+// lands on a character's first byte, after any combining mark.
+TEST(Columns, GoalOffsetInBothModes) {
+    const struct {
+        const char* text;
+        int goal;
+        int latin1;
+        int utf8;
+    } cases[] = {
+        {"\xe4\xb8\xad\xe6\x96\x87\n", 2, 2, 3},  // the left half of the second wide character
+        {"\xe4\xb8\xad\xe6\x96\x87\n", 1, 1, 0},  // the right half of the first
+        {"e\xcc\x81x\n", 1, 1, 3},                // past the mark, onto the x
+        {"\xe9x\n", 2, 2, 0},                      // a stray byte is three columns, "^!i"
+        {"\xc2\x85x\n", 3, 1, 0},                  // U+0085 is four, "^!^E"
+    };
+    for (const auto& c : cases) {
+        for (bool utf8 : {false, true}) {
+            TestEditor t;
+            if (utf8) t.use_utf8();
+            t.set_text(c.text);
+            ed->motion.goal_column = c.goal;
+            EXPECT_EQ(goal_offset(curbp()->header_line->next), utf8 ? c.utf8 : c.latin1)
+                << (utf8 ? "UTF-8 " : "Latin-1 ") << c.text << " goal " << c.goal;
+        }
+    }
+}
+
 TEST(Columns, LineNumbers) {
     TestEditor t;
     t.set_text("a\nb\nc\n");
