@@ -5,6 +5,7 @@
 #include "core/editor.h"
 #include "core/startup.h"
 #include "term/tty_driver.h"
+#include "text/utf8.h"
 
 int main(int argc, char** argv) {
     // An error that nothing handles (out of memory in the standard library)
@@ -20,6 +21,9 @@ int main(int argc, char** argv) {
 
     auto editor = std::make_unique<Editor>();
     ed = editor.get();
+    // The locale's character set decides between Latin-1 and UTF-8 text;
+    // it is read once, before anything is shown.
+    choose_text_mode();
     int status = editor_main(argc, argv, install_tty_driver);
     free_editor_records();
     ed = nullptr;  // a signal from now on finds no editor to touch

@@ -24,7 +24,6 @@
 #include "text/buffer.h"
 #include "text/buffer_commands.h"
 #include "text/case_table.h"
-#include "text/utf8.h"
 #include "text/kill_ring.h"
 #include "text/line_block.h"
 #include "window/screen.h"
@@ -269,7 +268,6 @@ int editor_main(int argc, char** argv, void (*install_driver)()) {
     if (answered >= 0) return answered;
     ed->core.exit_requested = false;
     ed->support.source_share = PW_SOURCE_SHARE_DIR;
-    choose_text_mode();
     install_driver();
     bool screens = vt_init();
     if (!screens) request_exit(1);

@@ -28,6 +28,7 @@
 #include "text/columns.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/screen.h"
 #include "window/screen_select.h"
 #include "window/window.h"
@@ -208,17 +209,36 @@ int set_cmode(const char* v) {
 void read_curchar(char* out) {
     const Window* wp = curwp();
     const Line* lp = wp->pos.dot_line;
-    number_out(out, wp->pos.dot_offset == lp->used ? 13 : static_cast<unsigned char>(lp->at(wp->pos.dot_offset)));
+    if (wp->pos.dot_offset == lp->used) {
+        number_out(out, 13);
+        return;
+    }
+    // In UTF-8 mode the character's code point (a stray byte its value).
+    number_out(out, char_at(lp->text(), lp->used, wp->pos.dot_offset).code);
 }
 int set_curchar(const char* v) {
     int c = text_to_number(v);
-    if (c < 0 || c > 255) {
+    // In UTF-8 mode any character can be set by its code point; outside it,
+    // a byte.
+    bool fits = utf8_mode() ? (c >= 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF)) : (c >= 0 && c <= 255);
+    if (!fits) {
         write_message("%%No such character as %d", c);
         return FALSE;
     }
-    int s = line_delete(1, false);
+    const Window* wp = curwp();
+    const Line* lp = wp->pos.dot_line;
+    int length = wp->pos.dot_offset < lp->used ? char_at(lp->text(), lp->used, wp->pos.dot_offset).length : 1;
+    int s = line_delete(length, false);
     if (s != TRUE) return s;
-    s = c == 13 ? line_split() : linsert(1, c);
+    if (c == 13) {
+        s = line_split();
+    } else if (utf8_mode() && c >= 0x80) {
+        char bytes[5] = {};
+        utf8_encode(c, bytes);
+        s = line_insert_string(bytes);
+    } else {
+        s = linsert(1, c);
+    }
     if (s != TRUE) return s;
     return backward_character(false, 1);
 }

@@ -253,9 +253,16 @@ const char* f_length(const char* const* arg, char* out) {
 
 const char* f_less(const char* const* arg, char*) { return truth(num(arg[0]) < num(arg[1])); }
 
+// A value's letters in one case; in UTF-8 mode whole characters change,
+// each keeping its length.
+void case_value(char* out, bool upper) {
+    int used = static_cast<int>(std::strlen(out));
+    for (int i = 0; i < used;) i += case_char_in_place(out, used, i, upper);
+}
+
 const char* f_lower(const char* const* arg, char* out) {
     copy_out(arg[0], out, kValueMax);
-    for (char* p = out; *p != '\0'; ++p) lower_in_place(p);
+    case_value(out, false);
     return out;
 }
 
@@ -369,7 +376,7 @@ const char* f_true(const char* const* arg, char*) { return truth(num(arg[0]) == 
 
 const char* f_upper(const char* const* arg, char* out) {
     copy_out(arg[0], out, kValueMax);
-    for (char* p = out; *p != '\0'; ++p) upper_in_place(p);
+    case_value(out, true);
     return out;
 }
 

@@ -222,6 +222,16 @@ TEST(Functions, SindexInExactModeKeepsCase) {
     EXPECT_EQ(value_of("&sindex \"hello world\" wor"), "7");
 }
 
+// In UTF-8 mode a value's letters change case as whole characters; the
+// Latin-1 tables would have turned the lead byte C3 into E3.
+TEST(Functions, CaseOfUtf8Values) {
+    TestEditor t;
+    t.use_utf8();
+    EXPECT_EQ(value_of("&upper \"caf\xc3\xa9 \xce\xb1\""), "CAF\xc3\x89 \xce\x91");
+    EXPECT_EQ(value_of("&lower \"\xc3\x89LAN\""), "\xc3\xa9lan");
+    EXPECT_EQ(value_of("&upper \"\xff\xc3\""), "\xff\xc3");  // strays stay as they are
+}
+
 TEST(Functions, CaseTablePairs) {
     TestEditor t;
     EXPECT_EQ(value_of("&slower x Z"), "");
