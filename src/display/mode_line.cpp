@@ -14,9 +14,17 @@
 namespace {
 
 // Puts text on the mode line, counting characters (not display columns)
-// toward where the fill stops.
+// toward where the fill stops. In UTF-8 mode names are drawn character by
+// character and counted in the columns they take, so that the fill ends at
+// the edge whatever letters they hold.
 void put_text(const char* text, int& count) {
-    for (; *text != '\0'; ++text, ++count) vt_putc(static_cast<unsigned char>(*text));
+    if (!utf8_mode()) {
+        for (; *text != '\0'; ++text, ++count) vt_putc(static_cast<unsigned char>(*text));
+        return;
+    }
+    int before = ed->display.vt_col;
+    vt_put_text(text, static_cast<int>(std::strlen(text)));
+    count += ed->display.vt_col - before;
 }
 
 void put_fill(char fill, int times, int& count) {

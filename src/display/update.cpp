@@ -41,13 +41,7 @@ void draw_row(const Window* wp, int row, Line* lp, int shift) {
     int origin = wp->pos.first_col + shift;
     vt_move(row, -origin);
     d.tab_origin = origin;
-    if (lp != nullptr && lp != wp->buffer->header_line) {
-        int cols = term().cols;
-        for (int i = 0; i < lp->used; ++i) {
-            vt_putc(static_cast<unsigned char>(lp->at(i)));
-            if (d.vt_col > cols) break;  // past the edge: the "$" is in place
-        }
-    }
+    if (lp != nullptr && lp != wp->buffer->header_line) vt_put_text(lp->text(), lp->used);
     if (d.vt_col < 0) d.vt_col = 0;
     VideoLine* v = d.vscreen[row];
     v->fg_wanted = wp->fg_color;
@@ -108,6 +102,17 @@ RowMove row_move(const Window* wp) {
         m.bottom = wp->top_row + t1;
     }
     return m;
+}
+
+// The columns of the character at the point: 2 for a wide character of
+// UTF-8 mode, else 1 (what counts is only whether it is wide).
+int point_char_width(const Window* wp) {
+    if (!utf8_mode()) return 1;
+    const Line* lp = wp->pos.dot_line;
+    int offset = wp->pos.dot_offset;
+    if (offset >= lp->used) return 1;
+    TextChar ch = char_at(lp->text(), lp->used, offset);
+    return !ch.stray && code_width(ch.code) == 2 ? 2 : 1;
 }
 
 void draw_all_rows(Window* wp) {
@@ -281,7 +286,7 @@ void scroll_window_rows(Window* wp) {
     // The rows that come in are blank; without background erase they show
     // the terminal's default background, and are written in full later.
     auto blank = [&](VideoLine* row) {
-        std::memset(row->text(), ' ', static_cast<size_t>(cols));
+        blank_cells(row->cells(), cols);
         row->hl_start = 999;
         row->hl_end = 0;
         if (ts.background_erase)
@@ -328,11 +333,23 @@ void set_reverse(bool& state, bool want) {
     state = want;
 }
 
+// Sends a cell of UTF-8 mode: its character and marks, encoded.
+void put_utf8_cell(Terminal& t, VideoCell c) {
+    char bytes[4];
+    for (int part = 0; part < 3; ++part) {
+        auto code = static_cast<int32_t>(c & kCodeMask);
+        if (code == 0) break;
+        int n = utf8_encode(code, bytes);
+        for (int i = 0; i < n; ++i) t.put_char(static_cast<unsigned char>(bytes[i]));
+        c >>= kMarkShift;
+    }
+}
+
 void update_row(int row, VideoLine* v, VideoLine* p) {
     Terminal& t = term();
     int cols = t.cols;
-    const char* vt = v->text();
-    char* pt = p->text();
+    const VideoCell* vt = v->cells();
+    VideoCell* pt = p->cells();
     bool unknown = (p->flags & RowFlag::unknown) != 0;
 
     int start = 0, end = cols;
@@ -364,6 +381,8 @@ void update_row(int row, VideoLine* v, VideoLine* p) {
         v->flags &= ~RowFlag::changed;
         return;
     }
+    // Writing starts at a character, never at the right half of a wide one.
+    if (start > 0 && start < cols && (vt[start] == kRightHalf || pt[start] == kRightHalf)) --start;
 
     int write_end = end;
     if (!nonblank_suffix && ed->terminal.can_erase_eol && ed->terminal.background_erase) {
@@ -372,14 +391,39 @@ void update_row(int row, VideoLine* v, VideoLine* p) {
     }
 
     bool reverse = false;
+    bool utf8 = utf8_mode();
     auto lit = [&](int col) { return v->hl_start <= col && col < v->hl_end; };
     move_cursor(row, start);
     DisplayState& d = disp();
-    for (int col = start; col < write_end; ++col) {
+    for (int col = start; col < write_end && !utf8; ++col) {
         set_reverse(reverse, lit(col));
         t.put_char(static_cast<unsigned char>(vt[col]));
         d.message_column++;
         pt[col] = vt[col];
+    }
+    for (int col = start; col < write_end && utf8; ++col) {
+        set_reverse(reverse, lit(col));
+        VideoCell c = vt[col];
+        pt[col] = c;
+        d.message_column++;
+        if (c < 0x80) {
+            t.put_char(static_cast<unsigned char>(c));
+            continue;
+        }
+        if (c == kRightHalf) {
+            // A right half with no character before it: never left so, but
+            // a blank keeps the terminal's column right if it were.
+            t.put_char(' ');
+            continue;
+        }
+        put_utf8_cell(t, c);
+        if (col + 1 < cols && vt[col + 1] == kRightHalf) {
+            // The terminal drew both halves; its cursor is past them.
+            ++col;
+            pt[col] = kRightHalf;
+            d.message_column++;
+            if (col >= write_end) write_end = std::min(col + 1, end);
+        }
     }
     if (write_end < end) {
         bool any_lit = false;
@@ -394,7 +438,7 @@ void update_row(int row, VideoLine* v, VideoLine* p) {
         } else {
             t.erase_eol();
         }
-        std::memcpy(pt + write_end, vt + write_end, static_cast<size_t>(end - write_end));
+        std::memcpy(pt + write_end, vt + write_end, sizeof(VideoCell) * static_cast<size_t>(end - write_end));
     }
     if (unknown && start == 0 && end == cols) p->flags &= ~RowFlag::unknown;
     v->flags &= ~RowFlag::changed;
@@ -422,7 +466,7 @@ void clear_terminal() {
         v->fg_shown = ed->edit.fg_color;
         v->bg_shown = ed->edit.bg_color;
         VideoLine* p = d.pscreen[row];
-        std::memset(p->text(), ' ', static_cast<size_t>(cols));
+        blank_cells(p->cells(), cols);
         p->hl_start = 999;
         p->hl_end = 0;
         // Cleared to the default background instead of the wanted one: the
@@ -486,20 +530,27 @@ int update(bool force) {
         wp->flags |= Hint::mode | Hint::hard;
     }
     d.extended_shift = 0;
+    // The point's column must stay left of the last one, which is kept for
+    // the "$"; a wide character at the point needs its second column left
+    // of it too, or it would show as a blank under the cursor.
+    int last_point_col = point_char_width(wp) == 2 && cols > 2 ? cols - 2 : cols - 1;
+    bool extended_now = false;
     if (d.hscroll) {
-        while (d.point_col >= cols - 1) {
+        while (d.point_col >= last_point_col) {
             d.point_col -= hjump;
             wp->pos.first_col += hjump;
             wp->flags |= Hint::mode | Hint::hard;
         }
-    } else if (d.point_col >= cols - 1) {
+    } else if (d.point_col >= last_point_col) {
         Terminal& t = term();
         int size = t.scroll_size > 0 ? t.scroll_size : 1;
         d.extended_shift = d.point_col - ((d.point_col - cols) % size + t.scroll_margin) + 1;
         VideoLine* v = d.vscreen[d.point_row];
         draw_row(wp, d.point_row, wp->pos.dot_line, d.extended_shift);
         v->flags |= RowFlag::extended;
-        v->text()[0] = '$';
+        extended_now = true;
+        vt_move(d.point_row, 0);
+        vt_mark(0);
     }
 
     if (wp->flags & Hint::hard) draw_all_rows(wp);
@@ -515,7 +566,7 @@ int update(bool force) {
         for (int i = 0; i < r; ++i) {
             int row = w->top_row + i;
             VideoLine* v = d.vscreen[row];
-            bool keep = w == wp && row == d.point_row && d.point_col >= cols - 1 && !d.hscroll;
+            bool keep = w == wp && row == d.point_row && extended_now;
             if ((v->flags & RowFlag::extended) && !keep) {
                 draw_row(w, row, lp, 0);
                 v->flags &= ~RowFlag::extended;
@@ -562,7 +613,7 @@ void draw_popup_page() {
     for (; row < page && lp != header; ++row, lp = lp->next) {
         vt_move(row, 0);
         d.tab_origin = 0;
-        for (int i = 0; i < lp->used; ++i) vt_putc(static_cast<unsigned char>(lp->at(i)));
+        vt_put_text(lp->text(), lp->used);
         VideoLine* v = d.vscreen[row];
         v->fg_wanted = ed->edit.fg_color;
         v->bg_wanted = ed->edit.bg_color;

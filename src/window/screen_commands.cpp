@@ -8,6 +8,7 @@
 #include "input/reply.h"
 #include "term/memory.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/screen.h"
 #include "window/screen_select.h"
@@ -19,8 +20,41 @@ constexpr int kScreenReplySize = 128;
 constexpr size_t kNameColumn = 15;  // the names' column in the list
 constexpr size_t kListWidth = 78;
 
+// The columns text takes in the list: in UTF-8 mode its characters'
+// display widths, otherwise one a byte.
+size_t list_columns(const char* text, size_t length) {
+    if (!utf8_mode()) return length;
+    int col = 0;
+    int used = static_cast<int>(length);
+    for (int i = 0; i < used;) {
+        TextChar ch = char_at(text, used, i);
+        col = char_advance(col, ch, text + i);
+        i += ch.length;
+    }
+    return static_cast<size_t>(col);
+}
+
+// The longest start of a name that takes at most limit columns, never
+// cutting a character.
+size_t name_part(const char* name, size_t limit) {
+    size_t length = std::strlen(name);
+    if (!utf8_mode()) return std::min(length, limit);
+    int used = static_cast<int>(length);
+    int col = 0;
+    int i = 0;
+    while (i < used) {
+        TextChar ch = char_at(name, used, i);
+        int next = char_advance(col, ch, name + i);
+        if (static_cast<size_t>(next) > limit) break;
+        col = next;
+        i += ch.length;
+    }
+    return static_cast<size_t>(i);
+}
+
 // The list of screens and the buffers their windows show, a line per
-// screen, continued on lines that start at the buffer column.
+// screen, continued on lines that start at the buffer column. Widths are
+// in columns, so that names of any letters keep the buffer column.
 int fill_screen_list(Buffer* bp) {
     bp->flags &= static_cast<uint8_t>(~BufferFlag::changed);
     int s = clear_buffer(bp);
@@ -31,16 +65,24 @@ int fill_screen_list(Buffer* bp) {
     for (Screen* sp = first_screen(); sp != nullptr; sp = sp->next) {
         // A name of the column's width or more is cut one short, so that
         // it never runs into the first buffer name.
-        std::string line(sp->name, std::min(std::strlen(sp->name), kNameColumn - 1));
-        line.resize(kNameColumn, ' ');
+        std::string line(sp->name, name_part(sp->name, kNameColumn - 1));
+        size_t width = list_columns(line.data(), line.size());
+        line.append(kNameColumn - width, ' ');
+        width = kNameColumn;
         for (Window* wp = screen_windows(sp); wp != nullptr; wp = wp->next) {
             const char* name = wp->buffer->name;
-            if (line.size() + std::strlen(name) + 1 > kListWidth) {
+            size_t name_width = list_columns(name, std::strlen(name));
+            if (width + name_width + 1 > kListWidth) {
                 if (line_append(bp, line.c_str()) != TRUE) return FALSE;
                 line.assign(kNameColumn, ' ');
+                width = kNameColumn;
             }
-            if (line.size() > kNameColumn) line += ' ';
+            if (width > kNameColumn) {
+                line += ' ';
+                ++width;
+            }
             line += name;
+            width += name_width;
         }
         if (line_append(bp, line.c_str()) != TRUE) return FALSE;
     }

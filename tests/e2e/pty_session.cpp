@@ -123,6 +123,10 @@ PtySession::PtySession(const SessionOptions& options)
     // Everything the child needs is built before the fork.
     std::vector<std::string> env_text = {"HOME=" + home_, "PATH=/usr/bin:/bin"};
     if (options.term) env_text.push_back("TERM=" + *options.term);
+    if (!options.locale.empty()) {
+        env_text.push_back("LANG=" + options.locale);
+        env_text.push_back("LC_ALL=" + options.locale);
+    }
     if (!terminfo_dir_.empty()) env_text.push_back("TERMINFO=" + terminfo_dir_);
     // A sanitizer build's settings are the one thing passed on, so that a
     // fault in the editor ends it the way the test run asked for.
@@ -306,6 +310,39 @@ std::string PtySession::row(int r) const {
 
 std::string PtySession::row_text(int r) const {
     std::string s = row(r);
+    s.erase(s.find_last_not_of(' ') + 1);
+    return s;
+}
+
+std::string PtySession::row_utf8(int r) const {
+    std::string s;
+    for (int c = 0; c < cols_; ++c) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{r, c}, &cell);
+        if (cell.chars[0] == 0) s += ' ';
+        for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+            char bytes[4];
+            uint32_t code = cell.chars[i];
+            int n = 0;
+            if (code < 0x80) {
+                bytes[n++] = static_cast<char>(code);
+            } else if (code < 0x800) {
+                bytes[n++] = static_cast<char>(0xC0 | (code >> 6));
+                bytes[n++] = static_cast<char>(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                bytes[n++] = static_cast<char>(0xE0 | (code >> 12));
+                bytes[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                bytes[n++] = static_cast<char>(0x80 | (code & 0x3F));
+            } else {
+                bytes[n++] = static_cast<char>(0xF0 | (code >> 18));
+                bytes[n++] = static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+                bytes[n++] = static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+                bytes[n++] = static_cast<char>(0x80 | (code & 0x3F));
+            }
+            s.append(bytes, static_cast<size_t>(n));
+        }
+        if (cell.width == 2) ++c;
+    }
     s.erase(s.find_last_not_of(' ') + 1);
     return s;
 }

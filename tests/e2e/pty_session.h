@@ -28,6 +28,9 @@ struct SessionOptions {
     // The terminal decodes UTF-8 (a UTF-8 locale's terminal); otherwise each
     // byte is one character, with 128 to 159 taken as eight-bit controls.
     bool utf8 = false;
+    // The locale the editor starts under (LANG and LC_ALL), such as
+    // "C.UTF-8"; empty leaves both out of its environment.
+    std::string locale;
     // Files made in the temporary home, the editor's current directory,
     // before it starts: each a name and its bytes.
     std::vector<std::pair<std::string, std::string>> files;
@@ -68,6 +71,10 @@ public:
     std::string row(int r) const;
     // The same without trailing blanks.
     std::string row_text(int r) const;
+    // A row as UTF-8 text: each cell's character with its combining marks,
+    // a wide character once for its two cells, blanks as spaces, trailing
+    // blanks dropped.
+    std::string row_utf8(int r) const;
     // The character a cell shows, as a code point (0 for an empty cell).
     uint32_t char_at(int r, int c) const;
     // Shown in standout: reverse video, or italics where the terminal's

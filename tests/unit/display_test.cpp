@@ -130,7 +130,8 @@ TEST_P(ModeLine, Layout) {
     curwp()->flags |= Hint::mode;
     modeline(curwp());
     VideoLine* v = ed->display.vscreen[curwp()->top_row + curwp()->rows];
-    std::string row(v->text(), 80);
+    std::string row;
+    for (int i = 0; i < 80; ++i) row += static_cast<char>(v->cells()[i]);
     EXPECT_EQ(row.substr(0, std::strlen(c.expect)), c.expect);
     EXPECT_EQ(row.back(), '=');
 }
