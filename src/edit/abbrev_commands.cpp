@@ -9,6 +9,7 @@
 #include "edit/abbrev.h"
 #include "input/reply.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 
@@ -22,9 +23,12 @@ constexpr int kValueReplySize = 128;
 
 std::string list_line(const Abbreviation* ap) {
     std::string line = ap->name;
-    if (line.size() < kListNameWidth) line.resize(kListNameWidth, ' ');
-    line.append(ap->text, strnlen(ap->text, kListTextMax));
-    if (line.size() > kListLineMax) line.resize(kListLineMax);
+    int width = text_columns(line.data(), static_cast<int>(line.size()));
+    if (width < kListNameWidth) line.append(static_cast<size_t>(kListNameWidth - width), ' ');
+    int text = static_cast<int>(strnlen(ap->text, kListTextMax + 4));
+    line.append(ap->text, static_cast<size_t>(cut_at_char(ap->text, text, kListTextMax)));
+    // Cut where a character ends, so the line never ends in half of one.
+    line.resize(static_cast<size_t>(cut_at_char(line.data(), static_cast<int>(line.size()), kListLineMax)));
     return line;
 }
 

@@ -12,6 +12,7 @@
 #include "macro/command_line.h"
 #include "macro/variables.h"
 #include "text/buffer.h"
+#include "text/columns.h"
 #include "text/line.h"
 #include "window/window.h"
 
@@ -95,7 +96,8 @@ int declare(bool global_scope) {
 // value. A name that fills the column still gets a space after it.
 int append_variable(Buffer* bp, const std::string& name, const char* value) {
     std::string line = name;
-    line.resize(line.size() < kNameColumn ? kNameColumn : line.size() + 1, ' ');
+    size_t width = static_cast<size_t>(text_columns(line.data(), static_cast<int>(line.size())));
+    line.append(width < kNameColumn ? kNameColumn - width : 1, ' ');
     line += value;
     return line_append(bp, line.data(), static_cast<int>(line.size()));
 }

@@ -249,24 +249,11 @@ void mode_letters(int modes, char* out) {
     out[kModeCount] = '\0';
 }
 
-// The columns of a line of the list so far: in UTF-8 mode a name's
-// characters take their display widths, so that the columns after it stay
-// in line; otherwise one a byte, as the list has always been laid out.
-size_t list_columns(const char* line, size_t length) {
-    if (!utf8_mode()) return length;
-    int col = 0;
-    int used = static_cast<int>(length);
-    for (int i = 0; i < used;) {
-        TextChar ch = char_at(line, used, i);
-        col = char_advance(col, ch, line + i);
-        i += ch.length;
-    }
-    return static_cast<size_t>(col);
-}
-
+// Pads a line of the list with blanks to a column: in UTF-8 mode a name's
+// characters take their display widths, so the columns after it stay in line.
 void pad_to(char* line, size_t column) {
     size_t len = std::strlen(line);
-    for (size_t width = list_columns(line, len); width < column; ++width) line[len++] = ' ';
+    for (size_t width = static_cast<size_t>(text_columns(line, static_cast<int>(len))); width < column; ++width) line[len++] = ' ';
     line[len] = '\0';
 }
 

@@ -42,6 +42,17 @@ int char_advance(int col, const TextChar& ch, const char* bytes) {
     return col;
 }
 
+int text_columns(const char* text, int length) {
+    if (!utf8_mode()) return length;
+    int col = 0;
+    for (int i = 0; i < length;) {
+        TextChar ch = char_at(text, length, i);
+        col = char_advance(col, ch, text + i);
+        i += ch.length;
+    }
+    return col;
+}
+
 int advance_column_at(const Line* lp, int offset, int col) {
     const char* text = lp->text();
     if (!utf8_mode()) return advance_column(col, static_cast<unsigned char>(text[offset]));

@@ -21,6 +21,10 @@ int char_advance(int col, const TextChar& ch, const char* bytes);
 // The terminal width of a printable code point from U+00A0 up (0, 1 or 2),
 // or -1 when it cannot be printed as itself.
 int code_width(int32_t code);
+// The columns a text (a name, an entry of a list) takes when drawn from
+// column 0 (tabs counted as $hardtab says); outside UTF-8 mode, as the
+// lists have always been laid out, one a byte.
+int text_columns(const char* text, int length);
 // The display column after the character at offset of lp, drawn at col.
 int advance_column_at(const Line* lp, int offset, int col);
 // The display column of an offset in a line.

@@ -105,3 +105,18 @@ int count_chars(const char* text, int from, int to) {
     for (int i = from; i < to; i = next_char_offset(text, to, i)) ++n;
     return n;
 }
+
+int cut_at_char(const char* text, int used, int limit) {
+    if (limit >= used) return used;
+    if (limit <= 0) return 0;
+    if (!utf8_mode()) return limit;
+    // A character that would be cut starts at most three bytes back, at the
+    // nearest byte that is not a continuation byte.
+    for (int b = limit - 1; b >= 0 && b >= limit - 3; --b) {
+        if ((static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) continue;
+        int32_t code = 0;
+        int n = utf8_decode(text + b, used - b, &code);
+        return b + n > limit ? b : limit;
+    }
+    return limit;
+}

@@ -36,5 +36,9 @@ TextChar char_at(const char* text, int used, int offset);
 int next_char_offset(const char* text, int used, int offset);
 // The offset where the character that ends at offset starts (offset > 0).
 int prev_char_offset(const char* text, int used, int offset);
+// The longest start of text[0, used) that is at most limit bytes and ends
+// on a character boundary: where a text can be cut without splitting a
+// character.
+int cut_at_char(const char* text, int used, int limit);
 // The number of characters in text[from, to).
 int count_chars(const char* text, int from, int to);

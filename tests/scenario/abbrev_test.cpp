@@ -211,6 +211,29 @@ TEST(DescribeAbbrevs, ListsNamesInOrderWithTheTextInColumn21) {
               (std::vector<std::string>{"btw                 by the way", "teh                 the"}));
 }
 
+// In UTF-8 mode the text column is a display column, and a long text is cut
+// where a character ends.
+TEST(DescribeAbbrevs, Utf8NamesKeepTheColumnAndTextsAreCutWhole) {
+    TestEditor t;
+    t.use_utf8();
+    ed->display.popflag = false;
+    std::string long_text;
+    for (int i = 0; i < 60; ++i) long_text += "\xc3\xa9";  // 120 bytes of "é"
+    ASSERT_EQ(abbrev_add("caf\xc3\xa9", "coffee"), TRUE);
+    ASSERT_EQ(abbrev_add("\xe4\xb8\xad", long_text.c_str()), TRUE);
+    bind_commands();
+    t.type("FN4");
+    Buffer* list = find_buffer("Abbreviation list", false, 0);
+    ASSERT_NE(list, nullptr);
+    std::string cut;
+    // The line's 127 bytes end in the middle of the 54th "é": it goes whole.
+    for (int i = 0; i < 53; ++i) cut += "\xc3\xa9";
+    EXPECT_EQ(buffer_lines(list), (std::vector<std::string>{
+                                      "caf\xc3\xa9                coffee",
+                                      "\xe4\xb8\xad                  " + cut,
+                                  }));
+}
+
 // A user's changed buffer that happens to have the list's name is asked
 // about; answered no, its text and file name stay.
 TEST(DescribeAbbrevs, AsksBeforeAUsersBufferOfThatNameIsCleared) {

@@ -226,6 +226,21 @@ std::vector<std::string> buffer_lines(const Buffer* bp) {
     return lines;
 }
 
+// In UTF-8 mode a name with multi-byte letters is padded by its display
+// width, so its value starts in the same column as the others'.
+TEST(DescribeVariables, Utf8NamesKeepTheValueColumn) {
+    for (bool utf8 : {false, true}) {
+        TestEditor t;
+        if (utf8) t.use_utf8();
+        ed->display.popflag = false;
+        ASSERT_EQ(set_variable_by_name("%caf\xc3\xa9", "hot"), TRUE);
+        EXPECT_EQ(describe_variables(false, 1), TRUE);
+        std::vector<std::string> lines = buffer_lines(find_buffer("Variable list", false, 0));
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), utf8 ? "%caf\xc3\xa9         hot" : "%caf\xc3\xa9        hot");
+    }
+}
+
 // The list: every environment variable in table order, then each frame
 // from the innermost out under its header.
 TEST(DescribeVariables, ListsEveryFrame) {

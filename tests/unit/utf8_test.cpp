@@ -77,6 +77,18 @@ TEST(Utf8, BoundariesAgreeBothWays) {
     }
 }
 
+TEST(Utf8, CutsFallWhereACharacterEnds) {
+    TestEditor t;
+    t.use_utf8();
+    std::string s = "a\xc3\xa9\xe4\xb8\xad\xff";  // a, é, 中, a stray
+    const struct {
+        int limit;
+        int cut;
+    } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 3}, {4, 3}, {5, 3}, {6, 6}, {7, 7}, {9, 7}};
+    for (const auto& c : cases) EXPECT_EQ(cut_at_char(s.data(), 7, c.limit), c.cut) << c.limit;
+    EXPECT_EQ(text_columns(s.data(), 7), 1 + 1 + 2 + 4);
+}
+
 TEST(Utf8, LatinOneModeIsOneByteOneCharacter) {
     TestEditor t;
     std::string s = "caf\xc3\xa9";
