@@ -20,6 +20,7 @@
 #include "text/buffer.h"
 #include "text/buffer_commands.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -187,13 +188,21 @@ int tag_word_status() {
     const Window* wp = curwp();
     if (in_word()) {
         const Line* lp = wp->pos.dot_line;
+        const char* text = lp->text();
         int start = wp->pos.dot_offset;
-        while (start > 0 && is_word_char(static_cast<unsigned char>(lp->at(start - 1)))) --start;
+        // Whole characters: in UTF-8 mode a multi-byte letter is part of
+        // the word, and the word is never cut inside one.
+        while (start > 0) {
+            int before = prev_char_offset(text, lp->used, start);
+            if (!is_word_char_at(text, lp->used, before)) break;
+            start = before;
+        }
         int n = 0;
-        while (n < kTagWordMax && start + n < lp->used &&
-               is_word_char(static_cast<unsigned char>(lp->at(start + n)))) {
-            tf->word[n] = lp->at(start + n);
-            ++n;
+        while (start + n < lp->used && is_word_char_at(text, lp->used, start + n)) {
+            int next = next_char_offset(text, lp->used, start + n) - start;
+            if (next > kTagWordMax) break;
+            std::memcpy(tf->word + n, text + start + n, static_cast<size_t>(next - n));
+            n = next;
         }
         tf->word[n] = '\0';
     } else {

@@ -329,6 +329,22 @@ TEST(TagWord, HandWrittenEntries) {
     }
 }
 
+// In UTF-8 mode the word at the point takes its multi-byte letters whole,
+// from wherever in it the point stands.
+TEST(TagWord, Utf8WordAtThePoint) {
+    for (int offset : {0, 3, 5, 6}) {
+        TempDir dir;
+        write_bytes(dir.file("f.c"), "int caf\xc3\xa9_x;\nint caf;\nuse(caf\xc3\xa9_x);\n");
+        write_bytes(dir.file("tags"), "caf\tf.c\t/^int caf;$/\ncaf\xc3\xa9_x\tf.c\t/^int caf\xc3\xa9_x;$/\n");
+        TestEditor t;
+        t.use_utf8();
+        bind_tag_keys();
+        visit(dir.file("f.c"), 3, 4 + offset);
+        t.type("FN1");
+        EXPECT_EQ(line_with_point(), "int |caf\xc3\xa9_x;") << offset;
+    }
+}
+
 TEST(TagWord, AMalformedLineOpensNothing) {
     TempDir dir;
     write_bytes(dir.file("prog.c"), kProg);
