@@ -16,7 +16,7 @@ namespace {
 // Writes a key's name where the binding prompts echo.
 void echo_key_name(KeyCode key) {
     char name[16];
-    echo_prompt_text(key_name(key, name));
+    echo_prompt_text(typed_key_name(key, name));
 }
 
 // Takes every key off a command, so that one key alone is left for it.

@@ -44,6 +44,13 @@ char* key_name(KeyCode code, char* dest) {
     return dest;
 }
 
+char* char_key_name(KeyCode first, const char* bytes, int n, char* dest) {
+    if (n <= 1) return key_name(first, dest);
+    std::memcpy(dest, bytes, static_cast<size_t>(n));
+    dest[n] = '\0';
+    return dest;
+}
+
 KeyCode key_code_from_name(char* text) {
     KeyCode flags = 0;
     char* p = text;

@@ -1,9 +1,12 @@
 #include "display/message_line.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "core/editor.h"
 #include "display/update.h"
+#include "text/columns.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -37,6 +40,52 @@ void begin_message() {
     d.last_message[0] = '\0';
 }
 
+// The bytes of the character that starts text (1 to 4, never past its
+// NUL), as char_at finds them.
+int text_char_length(const char* text) {
+    return char_at(text, static_cast<int>(strnlen(text, 4)), 0).length;
+}
+
+// Writes a form at the believed cursor, recording it when record is set. A
+// form of ASCII bytes (every form but a printable multi-byte character's)
+// goes out byte by byte, each cut at the edge as in Latin-1 mode.
+void put_form(const char* form, int length, int columns, bool record) {
+    DisplayState& d = ed->display;
+    Terminal& t = term();
+    if (static_cast<unsigned char>(form[0]) < 0x80) {
+        for (int i = 0; i < length; ++i) {
+            auto c = static_cast<unsigned char>(form[i]);
+            if (record)
+                message_char(c);
+            else if (d.message_column + 1 < t.cols)
+                t.put_char(c);
+            d.message_column++;
+        }
+        return;
+    }
+    // A wide character is not split by the edge, and a combining mark goes
+    // out only when the character it joins did.
+    if (d.message_column + columns < t.cols)
+        for (int i = 0; i < length; ++i) t.put_char(static_cast<unsigned char>(form[i]));
+    if (record && d.last_message_length + length < kLastMessageSize) {
+        std::memcpy(d.last_message + d.last_message_length, form, static_cast<size_t>(length));
+        d.last_message_length += length;
+        d.last_message[d.last_message_length] = '\0';
+    }
+    d.message_column += columns;
+}
+
+// Writes the character that starts text in its visible form (recorded when
+// record is set); the bytes it took.
+int put_text_char(const char* text, bool record) {
+    int n = text_char_length(text);
+    char form[kCharFormSize];
+    int columns = 0;
+    int length = char_form(text, n, form, &columns);
+    put_form(form, length, columns, record);
+    return n;
+}
+
 void end_message() {
     if (erase_eol_shows_background()) term().erase_eol();
     term().flush();
@@ -49,7 +98,7 @@ void message_char(int c) {
     DisplayState& d = ed->display;
     if (d.message_column + 1 < term().cols) term().put_char(c);
     if (c == 8) {
-        if (d.last_message_length > 0) d.last_message[--d.last_message_length] = '\0';
+        message_forget_last();
     } else if (d.last_message_length < kLastMessageSize - 1) {
         d.last_message[d.last_message_length++] = static_cast<char>(c);
         d.last_message[d.last_message_length] = '\0';
@@ -58,11 +107,22 @@ void message_char(int c) {
 
 void message_forget_last() {
     DisplayState& d = ed->display;
-    if (d.last_message_length > 0) d.last_message[--d.last_message_length] = '\0';
+    if (d.last_message_length == 0) return;
+    d.last_message_length = prev_char_offset(d.last_message, d.last_message_length, d.last_message_length);
+    d.last_message[d.last_message_length] = '\0';
 }
 
 void message_text(const char* text) {
-    for (; *text != '\0'; ++text) put_message_char(static_cast<unsigned char>(*text));
+    if (!utf8_mode()) {
+        for (; *text != '\0'; ++text) put_message_char(static_cast<unsigned char>(*text));
+        return;
+    }
+    while (*text != '\0') {
+        if (static_cast<unsigned char>(*text) < 0x80)
+            put_message_char(static_cast<unsigned char>(*text++));
+        else
+            text += put_text_char(text, true);
+    }
 }
 
 int echo_form(int c, char* out) {
@@ -72,8 +132,9 @@ int echo_form(int c, char* out) {
     } else {
         // A byte from 128 to 159 is a control to a terminal that takes
         // eight-bit controls: it is shown as the display shows it, never
-        // sent as it stands.
-        if (c >= 0x80 && c <= 0x9F) {
+        // sent as it stands. To a UTF-8 terminal no such byte alone is a
+        // character.
+        if (c >= 0x80 && (c <= 0x9F || utf8_mode())) {
             out[n++] = '^';
             out[n++] = '!';
             c -= 0x80;
@@ -89,12 +150,37 @@ int echo_form(int c, char* out) {
     return n;
 }
 
+int char_form(const char* bytes, int n, char* out, int* columns) {
+    int32_t code = 0;
+    if (n > 1 && utf8_mode() && utf8_decode(bytes, n, &code) == n && code > 0x9F) {
+        int width = code_width(code);
+        if (width >= 0) {
+            std::memcpy(out, bytes, static_cast<size_t>(n));
+            out[n] = '\0';
+            *columns = width;
+            return n;
+        }
+    }
+    int length = 0;
+    if (n > 1 && code >= 0x80 && code <= 0x9F)
+        length = echo_form(code, out);  // a C1 control, as its byte would be
+    else
+        for (int i = 0; i < n; ++i) length += echo_form(static_cast<unsigned char>(bytes[i]), out + length);
+    *columns = length;
+    return length;
+}
+
+void message_form(const char* form, int length, int columns) { put_form(form, length, columns, true); }
 
 void message_shown_text(const char* text) {
     char form[kEchoFormSize];
-    for (; *text != '\0'; ++text)
-        for (int i = 0, n = echo_form(static_cast<unsigned char>(*text), form); i < n; ++i)
-            put_message_char(static_cast<unsigned char>(form[i]));
+    if (!utf8_mode()) {
+        for (; *text != '\0'; ++text)
+            for (int i = 0, n = echo_form(static_cast<unsigned char>(*text), form); i < n; ++i)
+                put_message_char(static_cast<unsigned char>(form[i]));
+        return;
+    }
+    while (*text != '\0') text += put_text_char(text, true);
 }
 
 void message_number(long value, int radix) {
@@ -129,11 +215,15 @@ int write_checked_message(const char* format, ...) {
     if (!d.discmd) return TRUE;
     begin_message();
 
+    const bool utf8 = utf8_mode();
     va_list ap;
     va_start(ap, format);
     for (const char* p = format; *p != '\0'; ++p) {
         if (*p != '%') {
-            put_message_char(static_cast<unsigned char>(*p));
+            if (utf8 && static_cast<unsigned char>(*p) >= 0x80)
+                p += put_text_char(p, true) - 1;
+            else
+                put_message_char(static_cast<unsigned char>(*p));
             continue;
         }
         // A lone "%" at the very end of a format is written as it stands.
@@ -177,9 +267,25 @@ void redraw_message_line() {
     set_message_colours();
     move_cursor(t.last_row, 0);
     // The text as it was put out, cut one column before the edge.
-    for (int i = 0; i < d.last_message_length; ++i) {
-        if (d.message_column + 1 < t.cols) t.put_char(static_cast<unsigned char>(d.last_message[i]));
-        d.message_column++;
+    if (!utf8_mode()) {
+        for (int i = 0; i < d.last_message_length; ++i) {
+            if (d.message_column + 1 < t.cols) t.put_char(static_cast<unsigned char>(d.last_message[i]));
+            d.message_column++;
+        }
+    } else {
+        // Measured as it was written, character by character; a record
+        // set from outside ($lastmesg) goes out in visible forms too.
+        d.last_message[d.last_message_length] = '\0';
+        for (int i = 0; i < d.last_message_length;) {
+            auto c = static_cast<unsigned char>(d.last_message[i]);
+            if (c >= 0x80) {
+                i += put_text_char(d.last_message + i, false);
+                continue;
+            }
+            if (d.message_column + 1 < t.cols) t.put_char(c);
+            d.message_column++;
+            ++i;
+        }
     }
     // The cursor goes back to the column where the next character of a
     // reply would go, which the recorded text need not end at.

@@ -91,20 +91,36 @@ void erase_message_line_forced();
 // with the cursor where it was on the line.
 void redraw_message_line();
 void message_char(int c);
-// Drops the last character recorded for $lastmesg, sending nothing.
+// Drops the last character recorded for $lastmesg (in UTF-8 mode the whole
+// multi-byte character), sending nothing.
 void message_forget_last();
-// The editor's own text, written as it stands.
+// The editor's own text, written as it stands (in UTF-8 mode its
+// multi-byte characters in their char_form).
 void message_text(const char* text);
 // The visible form of a character on the message line: "<NL>" for a
 // carriage return, "^" and its letter for another control character, "^!"
-// and the form of c - 128 for a byte from 128 to 159, else the character
-// itself. Written into out (kEchoFormSize bytes); its length, which is the
-// columns it takes. Text from outside (a name, a reply) goes out in this
-// form, so that no byte of it can act as a control to the terminal.
+// and the form of c - 128 for a byte from 128 to 159 (in UTF-8 mode for
+// every byte from 128 up, which alone is never a character), else the
+// character itself. Written into out (kEchoFormSize bytes); its length,
+// which is the columns it takes. Text from outside (a name, a reply) goes
+// out in this form, so that no byte of it can act as a control to the
+// terminal.
 constexpr int kEchoFormSize = 5;
 int echo_form(int c, char* out);
-// Text from outside, each byte in its visible form. A message's "%s" is
-// written this way.
+// The visible form of one character of text, its n bytes as char_at or
+// read_char_bytes found them: one byte as echo_form shows it, a C1 control
+// as the byte of its value, a printable multi-byte character as itself,
+// and one the terminal cannot print as its bytes, each in the "^!" form.
+// Written into out (kCharFormSize bytes); its length in bytes, with the
+// columns it takes in *columns.
+constexpr int kCharFormSize = 4 * (kEchoFormSize - 1) + 1;
+int char_form(const char* bytes, int n, char* out, int* columns);
+// Writes a form made by char_form at the believed cursor, which moves by
+// its columns. A multi-byte character goes out whole, or (when it would
+// reach the last column) not at all, and is recorded whole or not at all.
+void message_form(const char* form, int length, int columns);
+// Text from outside, each byte (in UTF-8 mode each character) in its
+// visible form. A message's "%s" is written this way.
 void message_shown_text(const char* text);
 void message_number(long value, int radix);
 void message_long(long value);

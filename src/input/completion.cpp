@@ -16,6 +16,7 @@
 #include "term/directory.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -47,14 +48,60 @@ bool starts_with(const char* name, const char* reply, int length) {
 }
 
 void erase_typed(const char* reply, int& length) {
-    --length;
-    echo_erase(static_cast<unsigned char>(reply[length]), true);
+    if (!utf8_mode()) {
+        --length;
+        echo_erase(static_cast<unsigned char>(reply[length]), true);
+        return;
+    }
+    int start = prev_char_offset(reply, length, length);
+    echo_erase_bytes(reply + start, length - start, true);
+    length = start;
+}
+
+// Echoes reply[from, to) as the characters it holds.
+void echo_name_text(const char* reply, int from, int to) {
+    for (int i = from; i < to;) {
+        int n = next_char_offset(reply, to, i) - i;
+        echo_char_bytes(reply + i, n);
+        i += n;
+    }
+}
+
+// Where a name extended up to length has to stop in UTF-8 mode so that it
+// ends with a whole character: before a multi-byte character whose bytes
+// are not all there yet (the candidates part inside it, or the room ran
+// out). Bytes from before `from` stay as they are.
+int whole_char_end(const char* reply, int from, int length) {
+    if (!utf8_mode()) return length;
+    int end = from;
+    for (int i = from; i < length;) {
+        TextChar ch = char_at(reply, length, i);
+        int claimed = ch.stray ? utf8_lead_length(static_cast<unsigned char>(reply[i])) : 0;
+        if (claimed > 0 && i + claimed > length) break;
+        i += ch.length;
+        end = i;
+    }
+    return end;
+}
+
+// In UTF-8 mode a byte typed alone is taken only when it stays a character
+// of its own: one that would complete a sequence with the bytes before it
+// would make the reply read otherwise than it was echoed.
+bool stays_alone(const char* reply, int length, char byte) {
+    if (!utf8_mode() || static_cast<unsigned char>(byte) < 0x80 || length == 0) return true;
+    char tail[4];
+    int keep = std::min(length, 3);
+    std::memcpy(tail, reply + length - keep, static_cast<size_t>(keep));
+    tail[keep] = byte;
+    return prev_char_offset(tail, keep + 1, keep + 1) == keep;
 }
 
 // Extends a command or buffer name one common character at a time.
 template <typename Each>
 void extend_name(char* reply, int& length, Each each) {
     if (length == 0 || length > kCompletionMax) return;
+    const bool utf8 = utf8_mode();
+    const int start = length;
     bool added = false;
     for (;;) {
         bool matched = false;
@@ -74,18 +121,26 @@ void extend_name(char* reply, int& length, Each each) {
         });
         if (!matched) {
             if (!added) term().beep();
-            return;
+            break;
         }
-        if (!agree) return;
+        if (!agree) break;
         if (next == '\0') {
             ++length;  // the reply is a whole name that no longer one extends
-            return;
+            break;
         }
         ++length;
-        echochar(static_cast<unsigned char>(next));
+        if (!utf8) echochar(static_cast<unsigned char>(next));
         added = true;
-        if (length > kCompletionMax) return;
+        if (length > kCompletionMax) break;
     }
+    if (!utf8) return;
+    // UTF-8 mode: the characters added are echoed whole once they are all
+    // there, and a character the names part inside is not added.
+    bool whole = length > 0 && reply[length - 1] == '\0';
+    int end = whole ? length - 1 : length;
+    int kept = whole ? end : whole_char_end(reply, start, end);
+    echo_name_text(reply, start, kept);
+    if (kept < end) length = kept;
 }
 
 template <typename Each>
@@ -158,9 +213,16 @@ void expand_file_reply(char* reply, int& length) {
         copy_cut(value, sizeof value, v);
     }
     while (length > 0) erase_typed(reply, length);
-    for (const char* p = value; *p != '\0' && length < kCompletionMax; ++p) {
-        reply[length++] = *p;
-        echochar(static_cast<unsigned char>(*p));
+    if (!utf8_mode()) {
+        for (const char* p = value; *p != '\0' && length < kCompletionMax; ++p) {
+            reply[length++] = *p;
+            echochar(static_cast<unsigned char>(*p));
+        }
+    } else {
+        int n = std::min(static_cast<int>(std::strlen(value)), kCompletionMax);
+        std::memcpy(reply, value, static_cast<size_t>(n));
+        length = whole_char_end(reply, 0, n);
+        echo_name_text(reply, 0, length);
     }
     if ((length == 0 || reply[length - 1] != '/') && length < kCompletionMax) {
         reply[length++] = '/';
@@ -231,9 +293,23 @@ const char* complete(const char* prompt, const char* default_name, NameKind kind
             expand_file_reply(reply, length);
         } else if (key > ' ' && key <= 0xFF) {
             // Control characters and spaces never become part of a name.
-            if (length < most) {
-                reply[length++] = static_cast<char>(key);
-                echochar(key);
+            // A multi-byte character is read whole, and dropped whole when
+            // it does not fit.
+            char bytes[4];
+            int n = read_char_bytes(key, bytes);
+            int32_t code = 0;
+            if (n > 1 && utf8_decode(bytes, n, &code) == n) {
+                if (length + n <= most) {
+                    std::memcpy(reply + length, bytes, static_cast<size_t>(n));
+                    echo_char_bytes(reply + length, n);
+                    length += n;
+                }
+            } else {
+                for (int i = 0; i < n; ++i) {
+                    if (length >= most || !stays_alone(reply, length, bytes[i])) continue;
+                    reply[length++] = bytes[i];
+                    echochar(static_cast<unsigned char>(bytes[i]));
+                }
             }
         }
         term().flush();
@@ -270,9 +346,20 @@ void comp_file(char* reply, int& length) {
         return;
     }
     int i = length;
-    while (common[i] != '\0' && length < kCompletionMax) {
-        reply[length++] = common[i];
-        echochar(static_cast<unsigned char>(common[i++]));
+    if (!utf8_mode()) {
+        while (common[i] != '\0' && length < kCompletionMax) {
+            reply[length++] = common[i];
+            echochar(static_cast<unsigned char>(common[i++]));
+        }
+    } else {
+        // Whole characters only: not one the entries part inside, nor one
+        // the room would cut.
+        int from = length;
+        while (common[i] != '\0' && length < kCompletionMax) reply[length++] = common[i++];
+        int kept = whole_char_end(reply, from, length);
+        i -= length - kept;
+        length = kept;
+        echo_name_text(reply, from, length);
     }
     reply[length] = '\0';
     term().flush();

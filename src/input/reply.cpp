@@ -8,6 +8,7 @@
 #include "display/update.h"
 #include "input/key_input.h"
 #include "macro/command_line.h"
+#include "text/utf8.h"
 
 namespace {
 
@@ -29,6 +30,10 @@ int mlyesno(const char* prompt) {
     write_message("%s", text);
 
     KeyCode key = read_command_key();
+    // A multi-byte character typed as the answer is one key: its other
+    // bytes are read with it, not left to be typed into the text.
+    char bytes[4];
+    read_char_bytes(key, bytes);
     if (key == ed->input.abort_key) return ABORT;
     if (key == 'y' || key == 'Y') return TRUE;
     // n, N, any key with a control, meta, ^X, function, mouse or alt flag,
@@ -85,14 +90,17 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator) {
 int echo_text_at(const char* text, int start_column, int limit_column) {
     int row = term().last_row;
     int column = start_column;
-    for (const char* p = text; *p != '\0'; ++p) {
+    const int used = static_cast<int>(std::strlen(text));
+    for (int i = 0; i < used;) {
         move_cursor(row, column);
         if (column >= limit_column) {
             echo_put('$');
             ++column;
             break;
         }
-        column += echochar(static_cast<unsigned char>(*p));
+        int n = next_char_offset(text, used, i) - i;
+        column += n == 1 ? echochar(static_cast<unsigned char>(text[i])) : echo_char_bytes(text + i, n);
+        i += n;
     }
     move_cursor(row, column);
     term().flush();
@@ -105,6 +113,23 @@ int echochar(int c) {
     for (int i = 0; i < columns; ++i) echo_put(static_cast<unsigned char>(form[i]));
     term().flush();
     return columns;
+}
+
+int echo_char_bytes(const char* bytes, int n) {
+    char form[kCharFormSize];
+    int columns = 0;
+    int length = char_form(bytes, n, form, &columns);
+    message_form(form, length, columns);
+    term().flush();
+    return columns;
+}
+
+char* typed_key_name(KeyCode key, char* dest) {
+    // A key from a command line is a whole name already.
+    if (ed->input.from_command_line) return key_name(key, dest);
+    char bytes[4];
+    int n = read_char_bytes(key, bytes);
+    return char_key_name(key, bytes, n, dest);
 }
 
 void echo_input_text(const char* text) {
@@ -143,4 +168,28 @@ void erase_column(bool show) {
 void echo_erase(int c, bool show) {
     char form[kEchoFormSize];
     for (int i = echo_form(c, form); i > 0; --i) erase_column(show);
+}
+
+void echo_erase_bytes(const char* bytes, int n, bool show) {
+    char form[kCharFormSize];
+    int columns = 0;
+    int length = char_form(bytes, n, form, &columns);
+    if (static_cast<unsigned char>(form[0]) < 0x80) {
+        // A form of plain bytes, echoed one column a byte.
+        for (int i = length; i > 0; --i) erase_column(show);
+        return;
+    }
+    DisplayState& d = ed->display;
+    int start = d.message_column - columns;
+    if (show) {
+        // Drawn only when it fitted before the last column.
+        if (start + columns < term().cols)
+            for (int i = 0; i < columns; ++i) {
+                term().put_char('\b');
+                term().put_char(' ');
+                term().put_char('\b');
+            }
+        message_forget_last();
+    }
+    d.message_column = start;
 }

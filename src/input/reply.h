@@ -38,6 +38,14 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator);
 int echo_text_at(const char* text, int start_column, int limit_column);
 // Echoes one character in its visible form; the columns it took.
 int echochar(int c);
+// Echoes one character given as its n bytes (as read_char_bytes or char_at
+// found them) in its visible form, a multi-byte character whole; the
+// columns it took.
+int echo_char_bytes(const char* bytes, int n);
+// The name of a key just read, as the binding commands echo it: a
+// multi-byte character typed as a key has the rest of its bytes read and is
+// named as itself. dest holds at least 16 bytes.
+char* typed_key_name(KeyCode key, char* dest);
 // Writes text on the message line only while $disinp is TRUE.
 void echo_input_text(const char* text);
 // Writes text on the message line only while $discmd is TRUE.
@@ -52,3 +60,7 @@ void echo_put(int c);
 // each column of its visible form. With show FALSE nothing is written and
 // only the believed column moves.
 void echo_erase(int c, bool show);
+// The same for a character given as its n bytes: a multi-byte character
+// takes back all its columns at once, and only those that were drawn go
+// out again as blanks.
+void echo_erase_bytes(const char* bytes, int n, bool show);

@@ -34,6 +34,45 @@ TEST(Echo, CharactersInTheirVisibleForm) {
     }
 }
 
+// In UTF-8 mode a character comes as its bytes: a printable one goes out
+// whole in its width, and anything a UTF-8 terminal would not read as a
+// character of its own in the escaped form of its bytes.
+TEST(Echo, Utf8CharactersInTheirVisibleForm) {
+    const struct {
+        std::string bytes;
+        int columns;
+        const char* shown;
+    } cases[] = {
+        {"a", 1, "a"},
+        {"\x01", 2, "^A"},
+        {"\xc3\xa9", 1, "\xc3\xa9"},
+        {"\xe4\xb8\xad", 2, "\xe4\xb8\xad"},
+        {"\xc3", 3, "^!C"},                   // a lone lead byte
+        {"\xe9", 3, "^!i"},                   // a Latin-1 letter is no UTF-8 character
+        {"\x80", 4, "^!^@"},                  // a lone continuation byte
+        {"\xc2\x85", 4, "^!^E"},              // a C1 control, as its byte
+        {"\xef\xbf\xbe", 9, "^!o^!?^!>"},    // a code point with no width
+    };
+    for (const auto& k : cases) {
+        TestEditor t;
+        t.use_utf8();
+        move_cursor(23, 0);
+        int n = static_cast<int>(k.bytes.size());
+        EXPECT_EQ(n == 1 ? echochar(static_cast<unsigned char>(k.bytes[0])) : echo_char_bytes(k.bytes.data(), n),
+                  k.columns)
+            << k.shown;
+        EXPECT_EQ(ed->display.message_column, k.columns) << k.shown;
+        EXPECT_EQ(t.terminal().cursor_col(), k.columns) << k.shown;
+        EXPECT_EQ(message_row(t), k.shown);
+        // Erased, it leaves nothing behind and the cursor where it began.
+        echo_erase_bytes(k.bytes.data(), n, true);
+        EXPECT_EQ(ed->display.message_column, 0) << k.shown;
+        EXPECT_EQ(t.terminal().cursor_col(), 0) << k.shown;
+        EXPECT_EQ(message_row(t), "") << k.shown;
+        EXPECT_EQ(t.last_message(), "") << k.shown;
+    }
+}
+
 TEST(Echo, TextIsCutWithADollarAtTheLimit) {
     const struct {
         const char* text;
@@ -52,6 +91,28 @@ TEST(Echo, TextIsCutWithADollarAtTheLimit) {
         EXPECT_EQ(ed->display.message_column, k.end);
         std::string row = message_row(t);
         EXPECT_EQ(row, std::string(k.shown).substr(0, std::string(k.shown).find_last_not_of(' ') + 1)) << k.text;
+    }
+}
+
+// UTF-8 text is cut by columns, between characters.
+TEST(Echo, Utf8TextIsCutByColumns) {
+    const struct {
+        const char* text;
+        int start, limit;
+        int end;
+        const char* shown;
+    } cases[] = {
+        {"中文字", 0, 4, 5, "中文$"},
+        {"a中b", 0, 2, 4, "a中$"},  // a wide character can pass the limit
+        {"caf\xc3\xa9!", 0, 10, 5, "café!"},
+        {"\xc3x", 0, 10, 4, "^!Cx"},
+    };
+    for (const auto& k : cases) {
+        TestEditor t;
+        t.use_utf8();
+        EXPECT_EQ(echo_text_at(k.text, k.start, k.limit), k.end) << k.shown;
+        EXPECT_EQ(ed->display.message_column, k.end);
+        EXPECT_EQ(message_row(t), k.shown);
     }
 }
 

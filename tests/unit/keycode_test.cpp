@@ -104,6 +104,29 @@ TEST_F(KeyCodeTest, ReadingANameRewritesItsCharacter) {
     }
 }
 
+// A key read with the rest of its character: several bytes name it as they
+// stand, one byte as key_name does.
+TEST_F(KeyCodeTest, NamesOfTypedCharacters) {
+    const struct {
+        KeyCode first;
+        std::string bytes;
+        const char* name;
+    } cases[] = {
+        {0x00C3, "\xc3\xa9", "\xc3\xa9"},
+        {0x00E4, "\xe4\xb8\xad", "\xe4\xb8\xad"},
+        {0x00F0, "\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},
+        {0x00E4, "\xe4\xb8", "\xe4\xb8"},  // what was read of a cut-short one
+        {0x0061, "a", "a"},
+        {0x0141, "\x01", "^A"},
+        {0x0158 | Key::meta, "\x18", "M-^X"},
+    };
+    for (const auto& k : cases) {
+        char buf[16];
+        EXPECT_EQ(std::string(char_key_name(k.first, k.bytes.data(), static_cast<int>(k.bytes.size()), buf)), k.name)
+            << hex(k.first);
+    }
+}
+
 TEST_F(KeyCodeTest, EmptyNameDoesNotWritePastItsEnd) {
     char text[2] = {'\0', 'z'};
     key_code_from_name(text);
