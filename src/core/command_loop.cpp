@@ -203,6 +203,12 @@ bool command_loop_turn() {
     int n = 1;
     if (core.pending_prefix != 0) {
         int low = key & 0xFF;
+        // A prefixed multi-byte character is one key, its lead byte with
+        // the prefix: the rest of it is read now, not left to be typed.
+        if (utf8_mode() && (key & ~0xFF) == 0 && utf8_lead_length(key) != 0) {
+            char bytes[4];
+            read_char_bytes(key, bytes);
+        }
         if (is_lower(low)) key = (key & ~0xFF) | to_upper(low);
         key |= core.pending_prefix;
         f = core.pending_flag;

@@ -79,6 +79,13 @@ KeyCode read_command_key() {
     else
         return key;
     KeyCode next = read_key();
+    // A prefixed multi-byte character is one key: its lead byte with the
+    // prefix. The rest of it is read here, so that none of it goes into
+    // the text after the prefixed key is done.
+    if (utf8_mode() && (next & ~0xFF) == 0 && utf8_lead_length(next) != 0) {
+        char bytes[4];
+        read_char_bytes(next, bytes);
+    }
     return (next & ~0xFF) | to_upper(next & 0xFF) | flag;
 }
 

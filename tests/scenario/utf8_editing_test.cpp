@@ -128,6 +128,8 @@ INSTANTIATE_TEST_SUITE_P(
         TwoModeScenario{"quote_of_a_cut_short_sequence_keeps_its_byte", "a|b\n", "^Q \xc3 x", "a\xc3x|b\n",
                         "a\xc3x|b\n"},
         TwoModeScenario{"quote_of_a_zero_count_reads_it_all", "a|b\n", "^U 0 ^Q \xc3\xa9", "a\xa9|b\n", "a|b\n"},
+        // A prefixed character is one key: none of it is left over as text.
+        TwoModeScenario{"a_meta_character_is_one_key", "ab|\n", "ESC \xc3\xa9 x", "ab\xa9x|\n", "abx|\n"},
         // A multi-byte letter is part of the word an abbreviation is
         // looked up by; in Latin-1 the byte A9 ("©") ends a word.
         TwoModeScenario{"a_multi_byte_letter_is_part_of_the_typed_word", "|\n", "\xc3\xa9x SPC",
