@@ -18,6 +18,10 @@
 //           bits 3-4  the count, 0..3
 //           bit 5     the point goes after the match
 //           bit 6     the n-th allocation from the compile on fails, n from byte 3
+//           bit 7     UTF-8 mode (the C.UTF-8 locale): with EXACT off a plain
+//                     text that holds a multi-byte letter compares a
+//                     character at a time, the letter folded whole
+#include <clocale>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +35,7 @@
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -130,17 +135,54 @@ long plain_search(const std::string& flat, const char* pattern, long point, bool
         }
         return true;
     };
+    // UTF-8 mode: the characters' keys, a stray byte apart from every code
+    // point, folded as case-insensitive search folds them.
+    auto key_at = [](const char* p, size_t avail, int* n) -> long {
+        int32_t code = 0;
+        *n = utf8_decode(p, static_cast<int>(avail), &code);
+        if (*n == 0) {
+            *n = 1;
+            return 0x200000L | static_cast<unsigned char>(p[0]);
+        }
+        return code;
+    };
+    auto fold = [exact](long k) {
+        return exact || (k & 0x200000L) != 0 ? k : static_cast<long>(case_fold_code(static_cast<int32_t>(k)));
+    };
+    auto same_chars = [&](size_t i) {
+        size_t a = i;
+        for (size_t b = 0; b < m;) {
+            if (a >= flat.size()) return false;
+            int na = 0, nb = 0;
+            long ka = key_at(flat.data() + a, flat.size() - a, &na);
+            long kb = key_at(pattern + b, m - b, &nb);
+            if (fold(ka) != fold(kb)) return false;
+            a += static_cast<size_t>(na);
+            b += static_cast<size_t>(nb);
+        }
+        return a - i == m;
+    };
+    // Only a pattern with a multi-byte letter, with EXACT off, is compared
+    // a character at a time; any other stays a match of its bytes.
+    bool wide = false;
+    for (size_t b = 0; utf8_mode() && !exact && b < m;) {
+        int n = 0;
+        long k = key_at(pattern + b, m - b, &n);
+        if (n > 1 && (upper_code(static_cast<int32_t>(k)) != k || lower_code(static_cast<int32_t>(k)) != k)) wide = true;
+        b += static_cast<size_t>(n);
+    }
+    auto matches = [&](size_t i) { return wide ? same_chars(i) : same(i); };
     int left = count < 1 ? 1 : count;
     if (forward) {
         for (size_t i = static_cast<size_t>(point); i + m <= flat.size(); ++i) {
-            if (!same(i)) continue;
+            if (!matches(i)) continue;
             if (--left == 0) return static_cast<long>(i);
             i += m;
         }
     } else {
         for (long e = point; e - static_cast<long>(m) >= 0; --e) {
             size_t i = static_cast<size_t>(e) - m;
-            if (!same(i)) continue;
+            if (!matches(i)) continue;
             if (--left == 0) return static_cast<long>(i);
             e = static_cast<long>(i);
         }
@@ -159,6 +201,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     init_case_tables();
 
     int flags = data[0];
+    bool utf8 = (flags & 0x80) != 0;
+    if (utf8) check(std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr);
+    editor->text.utf8 = utf8;
     size_t pattern_length = data[1] % (kPatternMax + 2);
     if (pattern_length > size - 4) pattern_length = size - 4;
     std::memcpy(ed->search.pattern, data + 4, pattern_length);
@@ -238,5 +283,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     free_editor_records();
     ed = nullptr;
+    if (utf8) std::setlocale(LC_CTYPE, "C");
     return 0;
 }

@@ -12,11 +12,13 @@
 #include "input/reply.h"
 #include "search/pattern.h"
 #include "text/case_table.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
 
 constexpr int kKeyLogSize = 255;      // keys one search remembers
+constexpr int kCharMax = 4;           // bytes of one UTF-8 character
 constexpr int kReusedEchoLimit = 64;  // a reused pattern is echoed up to this column
 constexpr char kPrompt[] = "ISearch: ";
 
@@ -32,8 +34,12 @@ struct ISearch {
     Direction start_direction;
     Direction direction;
     // The keys of this search, ended by a 0 entry: a delete takes back the
-    // last key by starting again and replaying the others.
-    KeyCode log[kKeyLogSize + 1] = {};
+    // last key by starting again and replaying the others. The continuation
+    // keys of a multi-byte character are joined to its first key, so that a
+    // delete takes the whole character back; the character begun as the log
+    // fills has room to end.
+    KeyCode log[kKeyLogSize + kCharMax + 1] = {};
+    bool joined[kKeyLogSize + kCharMax + 1] = {};
     int logged = 0;
     int replay = -1;       // the next entry to replay; -1 while keys come from the keyboard
     int typed = 0;         // characters of the string typed since the search (re)started
@@ -131,9 +137,37 @@ KeyCode isearch_key(ISearch& s, bool quoted) {
             k = (next & ~0xFF) | to_upper(next & 0xFF) | flag;
         }
     }
+    s.joined[s.logged] = false;
     s.log[s.logged++] = k;
     s.log[s.logged] = 0;
     return k;
+}
+
+// The bytes of the character that key k begins: in UTF-8 mode a lead byte
+// takes its continuation keys with it, from the log while replaying, else
+// from the keyboard, where they are logged joined to it. Their number; when
+// they are not one valid character, the caller takes them byte by byte.
+int char_bytes(ISearch& s, KeyCode k, char* out) {
+    if (!utf8_mode() || (k & ~0xFF) != 0 || utf8_lead_length(k) == 0) {
+        out[0] = static_cast<char>(key_to_char(k));
+        return 1;
+    }
+    if (s.replay >= 0) {
+        int n = 0;
+        out[n++] = static_cast<char>(k);
+        while (n < kCharMax && s.log[s.replay] != 0 && s.joined[s.replay])
+            out[n++] = static_cast<char>(s.log[s.replay++]);
+        return n;
+    }
+    int n = read_char_bytes(k, out);
+    int32_t code = 0;
+    bool whole = utf8_decode(out, n, &code) == n;
+    for (int i = 1; i < n; ++i) {
+        s.joined[s.logged] = whole;
+        s.log[s.logged++] = static_cast<unsigned char>(out[i]);
+    }
+    s.log[s.logged] = 0;
+    return n;
 }
 
 void show_prompt(ISearch& s) {
@@ -164,6 +198,23 @@ void echo_search_char(ISearch& s, int c) {
     }
 }
 
+// A multi-byte character echoed whole.
+void echo_search_text(ISearch& s, const char* bytes, int n) {
+    if (n == 1) {
+        echo_search_char(s, static_cast<unsigned char>(bytes[0]));
+        return;
+    }
+    char form[kCharFormSize];
+    int columns = 0;
+    int length = char_form(bytes, n, form, &columns);
+    if (s.echo_column < term().cols) {
+        move_cursor(term().last_row, s.echo_column);
+        message_form(form, length, columns);
+        term().flush();
+    }
+    s.echo_column += columns;
+}
+
 // Looks for the pattern from (lp, offset): forward the point goes after the
 // match, backward to its start. When nothing is found the terminal beeps
 // and the point stays where it was.
@@ -186,28 +237,18 @@ bool isearch_again(const ISearch& s) {
     return search_from(s.direction, wp->pos.dot_line, wp->pos.dot_offset);
 }
 
-// The first length characters of text stand at (lp, offset).
-bool matches_at(Line* lp, int offset, const char* text, int length) {
-    for (int i = 0; i < length; ++i) {
-        int c = step_char(&lp, &offset, Direction::forward);
-        if (c < 0 || !chars_equal(c, static_cast<unsigned char>(text[i]))) return false;
-    }
-    return true;
-}
-
-// After a character was added to a string that was found: whether the
-// longer string is found too. The point is at the end of the shorter
-// string's match when searching forward, at its start when searching
-// backward.
-bool isearch_extend(const ISearch& s) {
+// After a character of added bytes was added to a string that was found:
+// whether the longer string is found too. The point is at the end of the
+// shorter string's match when searching forward, at its start when
+// searching backward. A match has the string's length in bytes.
+bool isearch_extend(const ISearch& s, int added) {
     const Window* wp = curwp();
     Line* lp = wp->pos.dot_line;
     int offset = wp->pos.dot_offset;
-    const int shorter = s.typed - 1;
+    const int shorter = s.typed - added;
     const char* text = pattern();
     if (s.direction == Direction::forward) {
-        int next = step_char(&lp, &offset, Direction::forward);
-        if (next >= 0 && chars_equal(next, static_cast<unsigned char>(text[shorter]))) {
+        if (text_matches_at(&lp, &offset, text + shorter, added)) {
             set_point(lp, offset);  // the match grows by one character
             return true;
         }
@@ -218,36 +259,51 @@ bool isearch_extend(const ISearch& s) {
         for (int i = 0; i < shorter; ++i) step_char(&lp, &offset, Direction::backward);
         return search_from(Direction::forward, lp, offset);
     }
-    if (matches_at(lp, offset, text, s.typed)) return true;
+    Line* at_line = lp;
+    int at_offset = offset;
+    if (text_matches_at(&at_line, &at_offset, text, s.typed)) return true;
     // Backward, the nearest candidate may start inside the match and end
     // past it: the search goes back from the match's end.
     for (int i = 0; i < shorter; ++i) step_char(&lp, &offset, Direction::forward);
     return search_from(Direction::backward, lp, offset);
 }
 
-// Adds c to the string and looks for the longer string. False when the
-// string would grow too long; the pattern is then the one the search began
-// with.
-bool add_char(ISearch& s, int c) {
-    if (c == 0) {
+// Adds one character, its n bytes, to the string and looks for the longer
+// string. False when the string would grow too long; the pattern is then
+// the one the search began with.
+bool add_char(ISearch& s, const char* bytes, int n) {
+    if (n == 1 && bytes[0] == '\0') {
         term().beep();  // the pattern is NUL-terminated: it cannot hold one
         return true;
     }
-    if (s.typed >= kPatternMax) {
+    if (s.typed + n > kPatternMax) {
         write_message("? Search string too long");
         std::memcpy(pattern(), s.saved_pattern, sizeof s.saved_pattern);
         build_skip_tables();
         return false;
     }
-    pattern()[s.typed++] = static_cast<char>(c);
+    std::memcpy(pattern() + s.typed, bytes, static_cast<size_t>(n));
+    s.typed += n;
     pattern()[s.typed] = '\0';
-    echo_search_char(s, c);
+    echo_search_text(s, bytes, n);
     // A string that was not found cannot be found longer: only the bell.
     if (!s.found) {
         term().beep();
         return true;
     }
-    s.found = isearch_extend(s);
+    s.found = isearch_extend(s, n);
+    return true;
+}
+
+// Adds what key k types: one character, or (in UTF-8 mode) the bytes of a
+// multi-byte one, each byte on its own when they are not one valid character.
+bool add_key(ISearch& s, KeyCode k) {
+    char bytes[kCharMax];
+    int n = char_bytes(s, k, bytes);
+    int32_t code = 0;
+    if (n == 1 || utf8_decode(bytes, n, &code) == n) return add_char(s, bytes, n);
+    for (int i = 0; i < n; ++i)
+        if (!add_char(s, bytes + i, 1)) return false;
     return true;
 }
 
@@ -279,7 +335,10 @@ bool log_ends_with_quote(const ISearch& s) {
 // replaying the rest of the log. False when the delete is the only key.
 bool take_back(ISearch& s) {
     if (s.logged <= 1) return false;
-    s.logged -= 2;  // the delete and the key before it
+    --s.logged;  // the delete
+    // The key before it, with the keys joined to it.
+    while (s.logged > 0 && s.joined[s.logged - 1]) --s.logged;
+    --s.logged;
     if (log_ends_with_quote(s)) --s.logged;
     s.log[s.logged] = 0;
     start_over(s);
@@ -305,11 +364,11 @@ int run_search(ISearch& s) {
         if (k == in.quote_key) {
             k = isearch_key(s, true);
             if (s.log_full) break;
-            if (!add_char(s, key_to_char(k))) return FALSE;
+            if (!add_key(s, k)) return FALSE;
             continue;
         }
         if ((k >= 1 && k <= 0xFF) || c == '\t' || c == '\r') {
-            if (!add_char(s, c)) return FALSE;
+            if (!add_key(s, k)) return FALSE;
             continue;
         }
         CommandFn fn = bound_command(k);

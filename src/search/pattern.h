@@ -39,8 +39,14 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
 // Reads the character at (*lp, *offset) in direction d and moves past it:
 // 13 for a line end; -1 (and no move) where the text ends in that direction.
 int step_char(Line** lp, int* offset, Direction d);
-// Compares two characters in the current buffer's case mode.
+// Compares two bytes in the current buffer's case mode. In UTF-8 mode only
+// ASCII bytes fold; a byte from 0x80 up matches only itself.
 bool chars_equal(int a, int b);
+// Whether the length bytes of text stand at (*lp, *offset), read forward in
+// the current buffer's case mode; on a match the position moves past them.
+// In UTF-8 mode the text and the buffer are compared a character at a time,
+// a multi-byte letter folded as a whole.
+bool text_matches_at(Line** lp, int* offset, const char* text, int length);
 
 // The text of group n (0: the whole match) of the last match, NUL-ended
 // after its length; an empty text (never a null one) when it has none.

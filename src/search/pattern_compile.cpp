@@ -7,11 +7,12 @@
 #include "search/pattern.h"
 #include "term/memory.h"
 #include "text/case_table.h"
+#include "text/utf8.h"
 
 namespace {
 
 constexpr const char* kOutOfMemory = "%%Out of memory";
-constexpr int kBitmapBytes = 32;
+constexpr int kBitmapBytes = kClassBitmapBytes;
 
 int kind_of(const PatternElement& e) { return e.kind & Element::kind_mask; }
 
@@ -83,7 +84,8 @@ bool special_escape(const char* p, int i, int len) {
 
 class Compiler {
 public:
-    Compiler(const char* text, int len, PatternElement* out) : p_(text), len_(len), out_(out) {}
+    Compiler(const char* text, int len, PatternElement* out)
+        : p_(text), len_(len), out_(out), utf8_(utf8_mode()) {}
 
     // FALSE after the message when the pattern is malformed or memory runs out.
     int run();
@@ -111,6 +113,7 @@ private:
         return single && (prev.kind & Element::closure_mask) == 0;
     }
     int compile_class();
+    int compile_wide_class(int i, int16_t kind);
     int compile_literal_run();
     int add_literal(const char* text, int length);
 
@@ -123,6 +126,7 @@ private:
     int groups_ = 0;
     int open_[kGroupMax] = {};
     int open_count_ = 0;
+    bool utf8_;
 };
 
 int Compiler::run() {
@@ -202,6 +206,7 @@ int Compiler::compile_class() {
         write_message("%%No characters in character class");
         return FALSE;
     }
+    if (utf8_) return compile_wide_class(i, kind);
     uint8_t bits[kBitmapBytes] = {};
     auto set = [&bits](unsigned char b) { bits[b >> 3] = static_cast<uint8_t>(bits[b >> 3] | (1u << (b & 7))); };
     bool ended = false;
@@ -241,7 +246,99 @@ int Compiler::compile_class() {
     return TRUE;
 }
 
+// UTF-8 mode: the key of the character at p[i] (of len bytes), and its length.
+int char_key(const char* p, int len, int i, int* length) {
+    TextChar ch = char_at(p, len, i);
+    *length = ch.length;
+    return ch.stray ? kStrayKey | static_cast<unsigned char>(p[i]) : ch.code;
+}
+
+// One member of a class in UTF-8 mode, plain or escaped: a whole character.
+bool class_key(const char* p, int len, int* i, int* key) {
+    if (*i >= len) return false;
+    if (p[*i] == '\\') {
+        if (*i + 1 >= len) return false;
+        ++*i;
+    }
+    int n = 0;
+    *key = char_key(p, len, *i, &n);
+    *i += n;
+    return true;
+}
+
+// A class in UTF-8 mode: ASCII members and stray bytes in the bitmap, the
+// characters from 0x80 up as ranges of code points after it. A range runs
+// between two characters, or between two stray bytes; between a larger and
+// a smaller one, or between a stray byte and a character, the `-` and both
+// ends are members.
+int Compiler::compile_wide_class(int i, int16_t kind) {
+    uint8_t bits[kBitmapBytes] = {};
+    int32_t ranges[2 * (kPatternMax + 1)];
+    int count = 0;
+    auto set = [&bits](int b) { bits[b >> 3] = static_cast<uint8_t>(bits[b >> 3] | (1u << (b & 7))); };
+    auto add = [&](int from, int to) {
+        bool stray = (from & kStrayKey) != 0;
+        if (stray) {
+            for (int b = from & 0xFF; b <= (to & 0xFF); ++b) set(b);
+            return;
+        }
+        for (int c = from; c <= to && c < 0x80; ++c) set(c);
+        if (to < 0x80) return;
+        ranges[2 * count] = from < 0x80 ? 0x80 : from;
+        ranges[2 * count + 1] = to;
+        ++count;
+    };
+    bool ended = false;
+    while (i < len_) {
+        if (p_[i] == ']') {
+            ended = true;
+            ++i;
+            break;
+        }
+        int from = 0;
+        if (!class_key(p_, len_, &i, &from)) break;
+        if (i + 1 < len_ && p_[i] == '-' && p_[i + 1] != ']') {
+            ++i;
+            int to = 0;
+            if (!class_key(p_, len_, &i, &to)) break;
+            bool same_kind = ((from ^ to) & kStrayKey) == 0;
+            if (same_kind && from <= to) {
+                add(from, to);
+            } else {
+                add(from, from);
+                set('-');
+                add(to, to);
+            }
+        } else {
+            add(from, from);
+        }
+    }
+    if (!ended) {
+        write_message("%%Character class not ended");
+        return FALSE;
+    }
+    size_t size = kWideClassHeader + sizeof(int32_t) * 2 * static_cast<size_t>(count);
+    auto* block = static_cast<uint8_t*>(allocate(size));
+    if (block == nullptr) return fail_out_of_memory();
+    std::memcpy(block, bits, kBitmapBytes);
+    auto n = static_cast<int32_t>(count);
+    std::memcpy(block + kBitmapBytes, &n, sizeof n);
+    std::memcpy(block + kWideClassHeader, ranges, sizeof(int32_t) * 2 * static_cast<size_t>(count));
+    emit(kind).value.bitmap = block;
+    i_ = i;
+    return TRUE;
+}
+
 int Compiler::add_literal(const char* text, int length) {
+    if (utf8_) {
+        // One whole character, of however many bytes, is one element.
+        int n = 0;
+        int key = char_key(text, length, 0, &n);
+        if (n == length) {
+            emit(Element::literal_char).value.c = key;
+            return TRUE;
+        }
+    }
     if (length == 1) {
         emit(Element::literal_char).value.c = static_cast<unsigned char>(text[0]);
         return TRUE;
@@ -282,9 +379,11 @@ int Compiler::compile_literal_run() {
         }
         first = false;
     }
-    if (i_ < len_ && is_closure_char(p_[i_]) && length >= 2) {
-        if (add_literal(run, length - 1) != TRUE) return FALSE;
-        return add_literal(run + length - 1, 1);
+    // In UTF-8 mode the closure takes the run's last whole character.
+    int last = utf8_ ? prev_char_offset(run, length, length) : length - 1;
+    if (i_ < len_ && is_closure_char(p_[i_]) && last > 0) {
+        if (add_literal(run, last) != TRUE) return FALSE;
+        return add_literal(run + last, length - last);
     }
     return add_literal(run, length);
 }
@@ -378,6 +477,7 @@ int compile_pattern() {
     }
     int n = compiler.element_count();
     std::memcpy(s.compiled_text, s.pattern, static_cast<size_t>(len) + 1);
+    s.compiled_utf8 = utf8_mode();
     if (!compiler.magic()) {
         // Nothing in it is special: the plain pattern serves.
         free_list(forward, true);

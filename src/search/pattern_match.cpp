@@ -16,6 +16,7 @@
 #include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -49,7 +50,11 @@ struct Matcher {
     Line* header = nullptr;
     Line* first = nullptr;  // the first line; the header in an empty buffer
     bool exact = false;
+    // UTF-8 mode: the elements other than a skip literal read whole
+    // characters, as character keys (see kStrayKey).
+    bool utf8 = false;
     const int* fold = nullptr;  // the byte chars_equal compares
+    const int* other = nullptr;  // a letter's other case in a class, else -1
     // Set up for the list's own elements only (see scan_for_match).
     const PatternElement* list = nullptr;
     long long attempt = 0;  // where the current attempt starts, from the point
@@ -79,8 +84,110 @@ struct MatchEnd {
     long long count = 0;  // characters matched
 };
 
-void fill_fold(int fold[256], bool exact) {
-    for (int c = 0; c < 256; ++c) fold[c] = exact ? c : to_upper(c);
+// In UTF-8 mode the case tables fold ASCII only, so a byte from 0x80 up
+// stays itself.
+void fill_fold(int fold[256], int other[256], bool exact) {
+    for (int c = 0; c < 256; ++c) {
+        fold[c] = exact ? c : to_upper(c);
+        other[c] = !exact && is_letter(c) ? flip_case(c) & 0xFF : -1;
+    }
+}
+
+// Characters in UTF-8 mode. The key of the character that starts at
+// t[off] (off < used), and its length in bytes.
+int key_at(const char* t, int used, int off, int* length) {
+    auto b = static_cast<unsigned char>(t[off]);
+    if (b < 0x80) {
+        *length = 1;
+        return b;
+    }
+    int32_t code = 0;
+    int n = utf8_decode(t + off, used - off, &code);
+    if (n == 0) {
+        *length = 1;
+        return kStrayKey | b;
+    }
+    *length = n;
+    return code;
+}
+
+// The key of the character that ends at t[off - 1] (off > 0), and its length.
+int key_before(const char* t, int used, int off, int* length) {
+    auto b = static_cast<unsigned char>(t[off - 1]);
+    if (b >= 0x80) {
+        int start = prev_char_offset(t, used, off);
+        int32_t code = 0;
+        if (off - start > 1 && utf8_decode(t + start, off - start, &code) == off - start) {
+            *length = off - start;
+            return code;
+        }
+        *length = 1;
+        return kStrayKey | b;
+    }
+    *length = 1;
+    return b;
+}
+
+// What a key compares as: its upper case, ASCII by the case tables and a
+// multi-byte letter by code point where the length stays the same; a stray
+// byte has no case.
+int fold_key(int key, bool exact) {
+    if (exact || (key & kStrayKey) != 0) return key;
+    return case_fold_code(key);
+}
+
+// Reads the character at the position in direction forward (a line end as
+// 13) and moves past it, with its length in bytes; -1 at the end of the
+// text in that direction.
+int read_key(bool forward, Line* header, Line* first, Line*& lp, int& off, int* length) {
+    *length = 1;
+    if (forward) {
+        if (lp == header) return -1;
+        if (off < lp->used) {
+            int key = key_at(lp->text(), lp->used, off, length);
+            off += *length;
+            return key;
+        }
+        lp = lp->next;
+        off = 0;
+        return kLineBreak;
+    }
+    if (off > 0) {
+        int key = key_before(lp->text(), lp->used, off, length);
+        off -= *length;
+        return key;
+    }
+    if (lp == first) return -1;
+    lp = lp->prev;
+    off = lp->used;
+    return kLineBreak;
+}
+
+// Compares the len bytes of p, in buffer order, with the text read forward
+// from (lp, off), a character at a time; on a match the position after it.
+bool keys_match_forward(Line* header, bool exact, const char* p, int len, Line*& lp, int& off) {
+    for (int i = 0; i < len;) {
+        int n = 0;
+        int want = fold_key(key_at(p, len, i, &n), exact);
+        i += n;
+        int w = 0;
+        int got = read_key(true, header, nullptr, lp, off, &w);
+        if (got < 0 || fold_key(got, exact) != want) return false;
+    }
+    return true;
+}
+
+// Whether a text holds a multi-byte letter: one whose other case is another
+// character of as many bytes, so that with EXACT off a byte-wise comparison
+// of the two would fail.
+bool holds_wide_letter(const char* p, int len) {
+    for (int i = 0; i < len;) {
+        int n = 0;
+        int key = key_at(p, len, i, &n);
+        i += n;
+        if (n > 1 && (upper_code(key) != key || lower_code(key) != key)) return true;
+    }
+    return false;
 }
 
 // The folding and the skip table for this scan, made again only when what
@@ -108,6 +215,17 @@ int read_char(bool forward, Line* header, Line* first, Line*& lp, int& off) {
 
 int read_char(const Matcher& m, Line*& lp, int& off) { return read_char(m.forward, m.header, m.first, lp, off); }
 
+int read_key(const Matcher& m, Line*& lp, int& off, int* length) {
+    return read_key(m.forward, m.header, m.first, lp, off, length);
+}
+
+// Moves back over the character just read in the scan direction; its length.
+int unread_key(const Matcher& m, Line*& lp, int& off) {
+    int length = 1;
+    read_key(!m.forward, m.header, m.first, lp, off, &length);
+    return length;
+}
+
 // Moves back over the character just read in the scan direction.
 void unread(const Matcher& m, Line*& lp, int& off) {
     if (m.forward) {
@@ -128,7 +246,83 @@ void unread(const Matcher& m, Line*& lp, int& off) {
 bool in_class(const Matcher& m, const uint8_t* bitmap, int c) {
     auto has = [bitmap](int b) { return (bitmap[b >> 3] >> (b & 7)) & 1; };
     if (has(c)) return true;
-    return !m.exact && is_letter(c) && has(flip_case(c) & 0xFF);
+    int other = m.other[c];
+    return other >= 0 && has(other);
+}
+
+// UTF-8 mode: the class block holds the key.
+bool wide_class_has(const uint8_t* block, int key) {
+    if (key < 0x80 || (key & kStrayKey) != 0) {
+        int b = key & 0xFF;
+        return (block[b >> 3] >> (b & 7)) & 1;
+    }
+    int32_t count = 0;
+    std::memcpy(&count, block + kClassBitmapBytes, sizeof count);
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t range[2];
+        std::memcpy(range, block + kWideClassHeader + 8 * i, sizeof range);
+        if (range[0] <= key && key <= range[1]) return true;
+    }
+    return false;
+}
+
+// With EXACT off a letter is in a class when it or its other case is.
+bool in_wide_class(const Matcher& m, const uint8_t* block, int key) {
+    if (wide_class_has(block, key)) return true;
+    if (m.exact || (key & kStrayKey) != 0) return false;
+    int up = upper_code(key);
+    int low = lower_code(key);
+    return (up != key && wide_class_has(block, up)) || (low != key && wide_class_has(block, low));
+}
+
+bool wide_single_matches(const Matcher& m, const PatternElement& e, int key) {
+    switch (kind_of(e)) {
+        case Element::literal_char: return fold_key(key, m.exact) == fold_key(e.value.c, m.exact);
+        case Element::any: return key != kLineBreak;
+        case Element::char_class: return in_wide_class(m, e.value.bitmap, key);
+        case Element::negated_class: return !in_wide_class(m, e.value.bitmap, key);
+        default:
+            write_message("%%mceq: what is %d?", kind_of(e));
+            return false;
+    }
+}
+
+// A literal text (in reading order: reversed bytes when backward) read a
+// character at a time in the scan direction.
+bool wide_text_matches(const Matcher& m, const char* t, Line*& lp, int& off, long long& count) {
+    auto len = static_cast<int>(std::strlen(t));
+    if (m.forward) {
+        if (!keys_match_forward(m.header, m.exact, t, len, lp, off)) return false;
+    } else {
+        char text[kPatternMax + 3];
+        for (int i = 0; i < len; ++i) text[i] = t[len - 1 - i];
+        for (int i = len; i > 0;) {
+            int n = 0;
+            int want = fold_key(key_before(text, len, i, &n), m.exact);
+            i -= n;
+            int w = 0;
+            int got = read_key(m, lp, off, &w);
+            if (got < 0 || fold_key(got, m.exact) != want) return false;
+        }
+    }
+    count += len;
+    return true;
+}
+
+// The folded key of the first character a literal element reads in the
+// scan direction.
+int wide_first_key(const Matcher& m, const PatternElement& e) {
+    if (kind_of(e) == Element::literal_char) return fold_key(e.value.c, m.exact);
+    const char* t = e.value.text;
+    auto len = static_cast<int>(std::strlen(t));
+    int n = 0;
+    if (m.forward) return fold_key(key_at(t, len, 0, &n), m.exact);
+    // Backward the text is reversed: its first character is the last one
+    // in buffer order, at most four bytes.
+    char tail[4];
+    int k = len < 4 ? len : 4;
+    for (int i = 0; i < k; ++i) tail[i] = t[k - 1 - i];
+    return fold_key(key_before(tail, k, k, &n), m.exact);
 }
 
 bool single_matches(const Matcher& m, const PatternElement& e, int c) {
@@ -144,13 +338,17 @@ bool single_matches(const Matcher& m, const PatternElement& e, int c) {
 }
 
 bool word_at(const Line* lp, int off) {
-    return off < lp->used && is_word_char(static_cast<unsigned char>(lp->text()[off]));
+    return off < lp->used && is_word_char_at(lp->text(), lp->used, off);
 }
 
 bool word_before(const Line* lp, int off) {
-    return off > 0 && off <= lp->used && is_word_char(static_cast<unsigned char>(lp->text()[off - 1]));
+    return off > 0 && off <= lp->used &&
+           is_word_char_at(lp->text(), lp->used, prev_char_offset(lp->text(), lp->used, off));
 }
 
+// Wide: UTF-8 mode, reading whole characters; made as a separate copy so
+// that the byte matcher stays as lean as it was.
+template <bool Wide>
 bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out);
 
 void remember_failure(ClosureMemo& memo, const ClosureMemo& failed) {
@@ -168,6 +366,7 @@ void remember_failure(ClosureMemo& memo, const ClosureMemo& failed) {
 // at once, and reading that reaches the run's start goes straight to its
 // stop, with only the splits before the run left to try. Backtracking that
 // walks down a long run so costs each character once, not once per split.
+template <bool Wide>
 bool match_closure(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out) {
     int closure = e->kind & Element::closure_mask;
     bool at_most_one = closure == Element::zero_or_one;
@@ -180,10 +379,36 @@ bool match_closure(Matcher& m, const PatternElement* e, Line* lp, int off, long 
     if (noted && m.failed_before(slot, at)) return false;
     bool known_ahead = memo != nullptr && memo->lo <= memo->hi && memo->lo > at;
 
-    long long taken = 0;
+    long long taken = 0;  // bytes: in UTF-8 mode a character may have several
     ClosureMemo run{at, at, false};
     long long limit = at_most_one ? 1 : known_ahead ? memo->lo - at : LLONG_MAX;
-    while (taken < limit) {
+    if constexpr (Wide) {
+        if (at_most_one) limit = LLONG_MAX;
+        while (taken < limit) {
+            Line* before_line = lp;
+            int before_offset = off;
+            int length = 1;
+            int key = read_key(m, lp, off, &length);
+            if (key < 0) {
+                run.to_end = true;
+                break;
+            }
+            if (!wide_single_matches(m, *e, key)) {
+                lp = before_line;
+                off = before_offset;
+                break;
+            }
+            if (taken + length > limit) {
+                // Characters that do not meet the known run's start: read on
+                // without what it showed.
+                known_ahead = false;
+                limit = LLONG_MAX;
+            }
+            taken += length;
+            if (at_most_one) break;
+        }
+    }
+    while (!Wide && taken < limit) {
         // Inside a line the bytes are read directly.
         const auto* t = reinterpret_cast<const unsigned char*>(lp->text());
         if (m.forward) {
@@ -218,8 +443,12 @@ bool match_closure(Matcher& m, const PatternElement* e, Line* lp, int off, long 
         run.hi = memo->hi;
         run.to_end = memo->to_end;
         if (least == 0) {
-            unread(m, lp, off);
-            --taken;
+            if constexpr (Wide) {
+                taken -= unread_key(m, lp, off);
+            } else {
+                unread(m, lp, off);
+                --taken;
+            }
         }
     } else {
         run.hi = at + taken;
@@ -228,32 +457,48 @@ bool match_closure(Matcher& m, const PatternElement* e, Line* lp, int off, long 
     // go on with it is passed over without trying the rest.
     const PatternElement& next = e[1];
     int first = -1;
-    if ((next.kind & Element::closure_mask) == 0) {
-        if (kind_of(next) == Element::literal_char) first = m.fold[next.value.c & 0xFF];
-        if (kind_of(next) == Element::literal_run) first = m.fold[static_cast<unsigned char>(next.value.text[0])];
+    if ((next.kind & Element::closure_mask) == 0 &&
+        (kind_of(next) == Element::literal_char || kind_of(next) == Element::literal_run)) {
+        if (Wide)
+            first = wide_first_key(m, next);
+        else if (kind_of(next) == Element::literal_char)
+            first = m.fold[next.value.c & 0xFF];
+        else
+            first = m.fold[static_cast<unsigned char>(next.value.text[0])];
     }
     while (taken >= least) {
         bool worth_trying = true;
         if (first >= 0) {
             Line* peek_line = lp;
             int peek_offset = off;
-            int c = read_char(m, peek_line, peek_offset);
-            worth_trying = c >= 0 && m.fold[c] == first;
+            if constexpr (Wide) {
+                int length = 1;
+                int key = read_key(m, peek_line, peek_offset, &length);
+                worth_trying = key >= 0 && fold_key(key, m.exact) == first;
+            } else {
+                int c = read_char(m, peek_line, peek_offset);
+                worth_trying = c >= 0 && m.fold[c] == first;
+            }
         }
-        if (worth_trying && match_here(m, e + 1, lp, off, count + taken, out)) return true;
+        if (worth_trying && match_here<Wide>(m, e + 1, lp, off, count + taken, out)) return true;
         if (taken == least) break;
-        unread(m, lp, off);
-        --taken;
+        if constexpr (Wide) {
+            taken -= unread_key(m, lp, off);
+        } else {
+            unread(m, lp, off);
+            --taken;
+        }
     }
     if (memo != nullptr) remember_failure(*memo, run);
     if (noted) m.remember_failed(slot, at);
     return false;
 }
 
+template <bool Wide>
 bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long long count, MatchEnd* out) {
     SearchState& s = ed->search;
     for (;; ++e) {
-        if ((e->kind & Element::closure_mask) != 0) return match_closure(m, e, lp, off, count, out);
+        if ((e->kind & Element::closure_mask) != 0) return match_closure<Wide>(m, e, lp, off, count, out);
         switch (kind_of(*e)) {
             case Element::end:
                 out->line = lp;
@@ -264,6 +509,13 @@ bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long lon
             case Element::any:
             case Element::char_class:
             case Element::negated_class: {
+                if constexpr (Wide) {
+                    int length = 1;
+                    int key = read_key(m, lp, off, &length);
+                    if (key < 0 || !wide_single_matches(m, *e, key)) return false;
+                    count += length;
+                    break;
+                }
                 int c = read_char(m, lp, off);
                 if (c < 0 || !single_matches(m, *e, c)) return false;
                 ++count;
@@ -273,6 +525,10 @@ bool match_here(Matcher& m, const PatternElement* e, Line* lp, int off, long lon
             case Element::skip_literal: {
                 // Both hold their text in reading order.
                 const char* t = kind_of(*e) == Element::literal_run ? e->value.text : e->value.table->text;
+                if constexpr (Wide) {
+                    if (!wide_text_matches(m, t, lp, off, count)) return false;
+                    break;
+                }
                 for (; *t != '\0'; ++t) {
                     int c = read_char(m, lp, off);
                     if (c < 0 || m.fold[c] != m.fold[static_cast<unsigned char>(*t)]) return false;
@@ -350,11 +606,13 @@ void prepare_scan_table(ScanTable& st, const SkipTable& table, bool forward, con
 const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table) {
     ScanCache& c = ed->search.scan_cache[forward ? 0 : 1];
     unsigned case_changes = ed->cases.changes;
-    bool fold_holds = c.valid && c.exact == exact && c.case_changes == case_changes;
+    bool utf8 = utf8_mode();
+    bool fold_holds = c.valid && c.exact == exact && c.utf8 == utf8 && c.case_changes == case_changes;
     if (!fold_holds) {
         c.exact = exact;
+        c.utf8 = utf8;
         c.case_changes = case_changes;
-        fill_fold(c.fold, exact);
+        fill_fold(c.fold, c.other, exact);
         c.has_table = false;
         c.valid = true;
     }
@@ -363,6 +621,15 @@ const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table)
         prepare_scan_table(c.table, *table, forward, c.fold);
         std::memcpy(c.text, table->text, sizeof table->text);
         c.has_table = true;
+        c.wide_fold = false;
+        if (utf8 && !exact) {
+            // The backward table's text is reversed: the letters are read
+            // in buffer order.
+            char text[kPatternMax + 3];
+            int len = table->last + 1;
+            for (int k = 0; k < len; ++k) text[k] = table->text[forward ? k : len - 1 - k];
+            c.wide_fold = holds_wide_letter(text, len);
+        }
     }
     return c;
 }
@@ -581,6 +848,67 @@ bool next_candidate_backward(const Matcher& m, const ScanTable& st, Line*& lp, i
     }
 }
 
+// UTF-8 mode with EXACT off, for a text that holds a multi-byte letter: the
+// other case of such a letter has other bytes, so no byte can be skipped
+// over. Each start is tried in turn (only those whose first byte could begin
+// the text), comparing a character at a time. text is in buffer order; every
+// match has its length in bytes, since a letter's case keeps its length.
+bool could_start(const Matcher& m, int first, int byte) {
+    return first < 0x80 ? m.fold[byte] == m.fold[first] : byte >= 0x80;
+}
+
+// Forward: as next_candidate_forward.
+bool next_candidate_wide_forward(const Matcher& m, const char* text, int len, Line*& lp, int& off, long long& idx,
+                                 Line*& end_line, int& end_offset) {
+    const int first = static_cast<unsigned char>(text[0]);
+    Line* line = lp;
+    int at = off;
+    long long i = idx;
+    while (line != m.header) {
+        int byte = at < line->used ? static_cast<unsigned char>(line->text()[at]) : kLineBreak;
+        Line* el = line;
+        int eo = at;
+        if (could_start(m, first, byte) && keys_match_forward(m.header, m.exact, text, len, el, eo)) {
+            lp = line;
+            off = at;
+            idx = i;
+            end_line = el;
+            end_offset = eo;
+            return true;
+        }
+        read_char(true, m.header, m.first, line, at);
+        ++i;
+    }
+    return false;
+}
+
+// Backward: as next_candidate_backward, trying each candidate that ends at
+// or before (lp, off), the nearest first.
+bool next_candidate_wide_backward(const Matcher& m, const char* text, int len, Line*& lp, int& off, long long& idx,
+                                  Line*& end_line, int& end_offset) {
+    const int first = static_cast<unsigned char>(text[0]);
+    Line* line = lp;
+    int at = off;
+    long long i = idx;  // from the point to the candidate's higher end
+    for (int k = 0; k < len; ++k)
+        if (read_char(false, m.header, m.first, line, at) < 0) return false;
+    for (;;) {
+        int byte = at < line->used ? static_cast<unsigned char>(line->text()[at]) : kLineBreak;
+        Line* hl = line;
+        int ho = at;
+        if (could_start(m, first, byte) && keys_match_forward(m.header, m.exact, text, len, hl, ho)) {
+            lp = hl;
+            off = ho;
+            idx = i;
+            end_line = line;
+            end_offset = at;
+            return true;
+        }
+        if (read_char(false, m.header, m.first, line, at) < 0) return false;
+        ++i;
+    }
+}
+
 bool at_scan_end(const Matcher& m, const Line* lp, int off) {
     return m.forward ? lp == m.header : lp == m.first && off == 0;
 }
@@ -696,6 +1024,7 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
     m.header = wp->buffer->header_line;
     m.first = m.header->next;
     m.exact = (wp->buffer->modes & Mode::exact) != 0;
+    m.utf8 = utf8_mode();
 
     const PatternElement* rest = pattern;
     const SkipTable* table = nullptr;
@@ -707,7 +1036,15 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
     }
     const ScanCache& prepared = prepared_scan(m.forward, m.exact, table);
     m.fold = prepared.fold;
+    m.other = prepared.other;
     const ScanTable& st = prepared.table;
+    // The text to skip for in buffer order, for the character-wise scan.
+    bool wide_scan = skipping && prepared.wide_fold;
+    char wide_text[kPatternMax + 3];
+    if (wide_scan) {
+        for (int k = 0; k < st.m; ++k) wide_text[k] = table->text[m.forward ? k : st.m - 1 - k];
+        wide_text[st.m] = '\0';
+    }
     m.list = rest;
     for (size_t k = 0; k < kMemoSlots; ++k) {
         m.memo[k] = kNothingKnown;
@@ -752,7 +1089,12 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
         int offset = off;
         long long matched = 0;
         if (skipping) {
-            bool found = st.by_ends ? next_candidate_by_ends(m, st, start_line, start_offset, start_idx, line, offset)
+            bool found =
+                wide_scan ? (m.forward ? next_candidate_wide_forward(m, wide_text, st.m, start_line, start_offset,
+                                                                     start_idx, line, offset)
+                                       : next_candidate_wide_backward(m, wide_text, st.m, start_line, start_offset,
+                                                                      start_idx, line, offset))
+                : st.by_ends ? next_candidate_by_ends(m, st, start_line, start_offset, start_idx, line, offset)
                          : m.forward ? next_candidate_forward(m, st, start_line, start_offset, start_idx, line, offset)
                                    : next_candidate_backward(m, st, start_line, start_offset, start_idx, line, offset);
             if (!found) return FALSE;
@@ -762,7 +1104,9 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
         }
         m.attempt = start_idx;
         MatchEnd end;
-        if (match_here(m, rest, line, offset, matched, &end)) {
+        bool matched_here = m.utf8 ? match_here<true>(m, rest, line, offset, matched, &end)
+                                   : match_here<false>(m, rest, line, offset, matched, &end);
+        if (matched_here) {
             if (wanted <= 1) return record_match(m, start_line, start_offset, end, groups, after);
             --wanted;
             // The next match is looked for one character after this one.
@@ -774,6 +1118,13 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
             lp = start_line;
             off = start_offset;
             idx = start_idx;
+        }
+        // In UTF-8 mode the next attempt starts a whole character on.
+        if (m.utf8 && !skipping) {
+            int length = 1;
+            if (read_key(m, lp, off, &length) < 0) return FALSE;
+            idx += length;
+            continue;
         }
         if (read_char(m, lp, off) < 0) return FALSE;
         ++idx;
@@ -790,6 +1141,28 @@ bool chars_equal(int a, int b) {
     return to_upper(a) == to_upper(b);
 }
 
+bool text_matches_at(Line** lp, int* offset, const char* text, int length) {
+    Line* header = curwp()->buffer->header_line;
+    if (utf8_mode()) {
+        bool exact = (curwp()->buffer->modes & Mode::exact) != 0;
+        Line* l = *lp;
+        int o = *offset;
+        if (!keys_match_forward(header, exact, text, length, l, o)) return false;
+        *lp = l;
+        *offset = o;
+        return true;
+    }
+    Line* l = *lp;
+    int o = *offset;
+    for (int i = 0; i < length; ++i) {
+        int c = read_char(true, header, header->next, l, o);
+        if (c < 0 || !chars_equal(c, static_cast<unsigned char>(text[i]))) return false;
+    }
+    *lp = l;
+    *offset = o;
+    return true;
+}
+
 const PatternElement* plain_pattern(Direction d) {
     SearchState& s = ed->search;
     return d == Direction::forward ? s.plain_forward : s.plain_backward;
@@ -798,7 +1171,7 @@ const PatternElement* plain_pattern(Direction d) {
 const PatternElement* search_pattern(Direction d) {
     SearchState& s = ed->search;
     if ((curwp()->buffer->modes & Mode::magic) != 0) {
-        if (!s.compiled || std::strcmp(s.compiled_text, s.pattern) != 0) {
+        if (!s.compiled || s.compiled_utf8 != utf8_mode() || std::strcmp(s.compiled_text, s.pattern) != 0) {
             if (compile_pattern() != TRUE) return nullptr;
         }
         if (s.magic) return d == Direction::forward ? s.compiled_forward : s.compiled_backward;

@@ -23,6 +23,18 @@ struct SkipTable {
     char text[kPatternMax + 2] = {};
 };
 
+// In UTF-8 mode a literal character element holds a character key: the
+// code point of a valid character (ASCII included), or kStrayKey with the
+// byte of one that is not part of a valid sequence.
+constexpr int kStrayKey = 0x200000;
+
+// In UTF-8 mode a class's block goes on after its 32-byte bitmap, which
+// holds the ASCII members and, in its upper half, the stray bytes: a 32-bit
+// count, then that many pairs of 32-bit code points, each the first and
+// last member of a range from 0x80 up.
+constexpr int kClassBitmapBytes = 32;
+constexpr int kWideClassHeader = kClassBitmapBytes + 4;
+
 // Element kinds; the closure flags go in the high byte of `kind`.
 namespace Element {
 constexpr int16_t end = 0;
@@ -95,11 +107,16 @@ struct ScanTable {
 struct ScanCache {
     bool valid = false;
     bool exact = false;
+    bool utf8 = false;
     unsigned case_changes = 0;  // the case tables' change count the folding was made at
     int fold[256] = {};
+    int other[256] = {};  // for a class: a letter's other case, or -1 (none, or EXACT)
     bool has_table = false;
     char text[kPatternMax + 3] = {};   // the text the table was made for
     ScanTable table;
+    // UTF-8 mode: the text holds a multi-byte letter, so that with EXACT off
+    // its other case has other bytes and a byte-wise skip could pass a match.
+    bool wide_fold = false;
 };
 
 struct SearchState {
@@ -131,6 +148,7 @@ struct SearchState {
     // a search compiles again only when the pattern text is another one.
     bool compiled = false;
     char compiled_text[kPatternMax + 2] = {};
+    bool compiled_utf8 = false;  // the mode compiled_text was compiled in
     int group_count = 0;
     GroupRecord groups[kGroupMax + 1];
     MatchedText group_texts[kGroupMax + 1];  // group 0 is the whole match ($match)

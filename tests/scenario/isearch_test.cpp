@@ -1,6 +1,7 @@
 // Incremental search: the match growing while the string is typed, search
 // keys going on and turning round, delete replaying the keys before it, the
 // keys that end a search, the limits of the string and of the key log.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -181,6 +182,81 @@ INSTANTIATE_TEST_SUITE_P(
     row_name);
 
 // The search's messages and echo, read off the message line before each key.
+// The same keys without and with a UTF-8 locale, and the pattern each
+// leaves. A multi-byte character typed goes into the string whole, and a
+// delete takes it back whole; in Latin-1 each of its bytes is a character.
+struct TwoModeISearchRow {
+    const char* name;
+    const char* start;
+    const char* keys;
+    const char* latin1;
+    const char* latin1_pattern;
+    const char* utf8;
+    const char* utf8_pattern;
+    void (*setup)() = nullptr;
+};
+
+std::ostream& operator<<(std::ostream& os, const TwoModeISearchRow& r) { return os << r.name; }
+std::string two_mode_row_name(const testing::TestParamInfo<TwoModeISearchRow>& info) { return info.param.name; }
+
+class ISearchBothModes : public testing::TestWithParam<TwoModeISearchRow> {};
+
+TEST_P(ISearchBothModes, Row) {
+    const TwoModeISearchRow& r = GetParam();
+    for (bool utf8 : {false, true}) {
+        SCOPED_TRACE(utf8 ? "UTF-8" : "Latin-1");
+        TestEditor t;
+        if (utf8) t.use_utf8();
+        t.set_text(r.start);
+        bind_isearch_keys();
+        if (r.setup != nullptr) r.setup();
+        t.type(r.keys);
+        EXPECT_EQ(t.text_with_point(), utf8 ? r.utf8 : r.latin1) << "keys: " << r.keys;
+        EXPECT_STREQ(ed->search.pattern, utf8 ? r.utf8_pattern : r.latin1_pattern);
+        EXPECT_FALSE(t.terminal().ran_dry()) << "the search still wanted a key";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Characters, ISearchBothModes,
+    testing::Values(
+        TwoModeISearchRow{"letter_typed_grows_the_match", "|xé é\n", "^XS é ESC", "xé| é\n", "é", "xé| é\n", "é"},
+        // In Latin-1 the match of C3 ends inside "É", which does not go on
+        // with A9.
+        TwoModeISearchRow{"letter_finds_its_other_case", "|xÉ é\n", "^XS é ESC", "xÉ é|\n", "é", "xÉ| é\n", "é"},
+        TwoModeISearchRow{"exact_keeps_the_case", "|xÉ é\n", "^XS é ESC", "xÉ é|\n", "é", "xÉ é|\n", "é", exact},
+        TwoModeISearchRow{"delete_takes_the_letter_back_whole", "|aé ab\n", "^XS a é ^? b ESC", "a\xc3|\xa9 ab\n",
+                          "a\xc3" "b", "aé ab|\n", "ab"},
+        TwoModeISearchRow{"delete_of_the_only_letter", "|aé é\n", "^XS é ^? ESC", "a\xc3|\xa9 é\n", "\xc3", "|aé é\n",
+                          ""},
+        TwoModeISearchRow{"reverse_letter_and_delete", "é x é|\n", "^XR é ^? ESC", "é x |é\n", "\xc3", "é x |é\n", ""},
+        // In Latin-1 the nearer C3 begins "é", and the search for "É" goes on
+        // back to the first one.
+        TwoModeISearchRow{"reverse_finds_the_other_case", "É é x|\n", "^XR É ESC", "|É é x\n", "É", "É |é x\n", "É"},
+        // A lead byte that nothing continues stays in the string as a byte
+        // of its own, and the key after it is read as a key.
+        TwoModeISearchRow{"cut_short_character_is_kept", "|\xc3x\n", "^XS \xc3x ESC", "\xc3x|\n", "\xc3x", "\xc3x|\n",
+                          "\xc3x"},
+        TwoModeISearchRow{"delete_after_a_cut_short_character", "|\xc3xy\n", "^XS \xc3x ^? ESC", "\xc3|xy\n", "\xc3",
+                          "\xc3|xy\n", "\xc3"}),
+    two_mode_row_name);
+
+TEST(ISearch, MultiByteCharacterIsEchoedWholeAndTakenBackWhole) {
+    TestEditor t;
+    t.use_utf8();
+    t.set_text("|aé ab\n");
+    bind_isearch_keys();
+    KeyReadRecorder rec(t);
+    t.type("^XS a é ^? b ESC");
+    std::vector<std::string> rows = rec.message_rows();
+    auto shown = [&](const std::string& row) { return std::find(rows.begin(), rows.end(), row) != rows.end(); };
+    EXPECT_TRUE(shown("ISearch: <META>: aé"));
+    EXPECT_TRUE(shown("ISearch: <META>: ab"));
+    // No byte of a character reached the terminal on its own.
+    for (const std::string& row : rows) EXPECT_EQ(row.find("\xef\xbf\xbd"), std::string::npos) << row;
+    EXPECT_EQ(t.text_with_point(), "aé ab|\n");
+}
+
 TEST(ISearch, PromptShowsThePreviousPatternAndTheEchoFollowsIt) {
     TestEditor t;
     t.set_text("|foo x foo-\n");

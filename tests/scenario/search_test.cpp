@@ -125,6 +125,22 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"two_forward_is_unchanged", "|a x a\n", "^S a ESC A-S", "a x a|\n", nullptr, point_after}),
     scenario_name);
 
+// The same keys without and with a UTF-8 locale: in UTF-8 mode "é" (C3 A9)
+// finds "É" (C3 89) with EXACT off; in Latin-1 they share no case pair.
+class SearchBothModes : public testing::TestWithParam<TwoModeScenario> {};
+
+TEST_P(SearchBothModes, Row) { run_in_both_modes(GetParam()); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Letters, SearchBothModes,
+    testing::Values(
+        TwoModeScenario{"forward_finds_the_other_case", "|xÉ é\n", "^S é ESC", "xÉ é|\n", "xÉ| é\n"},
+        TwoModeScenario{"reverse_finds_the_other_case", "é É x|\n", "^R é ESC", "|é É x\n", "é |É x\n"},
+        TwoModeScenario{"hunt_walks_through_both_cases", "|é É é\n", "^S É ESC A-S A-S", "é É| é\n", "é É é|\n"},
+        TwoModeScenario{"exact_keeps_the_case", "|xÉ é\n", "^S é ESC", "xÉ é|\n", "xÉ é|\n", exact},
+        TwoModeScenario{"magic_dot_takes_the_letter", "|aéb\n", "^S a.b ESC", "|aéb\n", "aéb|\n", magic}),
+    two_mode_name);
+
 TEST(SearchPrompt, ShowsTheLastPatternAndTheTerminator) {
     TestEditor t;
     t.set_text("|foo foo\n");
