@@ -1,10 +1,10 @@
 // Typing arbitrary keys into an editor in UTF-8 mode with a little mixed
 // text (accented, wide and combining characters, stray bytes, a C1 control):
 // whatever the keys do, what goes to the terminal as text is valid UTF-8
-// with no control characters in it but the message line's backspaces, so
-// no byte of a buffer can act on the terminal, and the editor never
-// crashes. The editor runs restricted (-r), so file and shell commands
-// refuse; once the keys run out every key is ^G.
+// with no control characters in it but the message line's own backspaces
+// and line feed, so no byte of a buffer can act on the terminal, and the
+// editor never crashes. The editor runs restricted (-r), so file and shell
+// commands refuse; once the keys run out every key is ^G.
 #include <clocale>
 #include <cstdint>
 #include <cstdio>
@@ -47,8 +47,9 @@ int checked_put_char(int c) {
         g_pending_need = 0;
         return 0;
     }
-    // A backspace is how the message line steps back over what it erases.
-    if (b == '\b') return 0;
+    // A backspace is how the message line steps back over what it erases,
+    // and quick-exit ends its "[Saving ...]" with a line feed.
+    if (b == '\b' || b == '\n') return 0;
     if (b < 0x20 || b == 0x7F) fail("a control character was sent as text");
     if (b < 0x80) return 0;
     g_pending_need = utf8_lead_length(b);
