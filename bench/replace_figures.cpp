@@ -19,6 +19,7 @@
 #include "core/editor.h"
 #include "file/file_commands.h"
 #include "edit/motion.h"
+#include "edit/undo.h"
 #include "search/pattern.h"
 #include "search/replace.h"
 #include "test_editor.h"
@@ -60,7 +61,7 @@ long generate(const std::string& path, int lines) {
 }
 
 struct EditorFigures {
-    double read_ms, scan_ms, replace_ms, save_ms, peak_mib, undo_records;
+    double read_ms, scan_ms, replace_ms, save_ms, peak_mib, undo_records, undo_ms;
 };
 
 // Runs the editor in a child: read the file, replace every word, save.
@@ -93,6 +94,11 @@ bool edit_in_child(const std::string& path, long words, EditorFigures* out) {
             save_file(false, 1);
             v.save_ms = ms_since(start);
             v.undo_records = curbp()->undo_count;
+            // Taking every entry back, one at a time.
+            start = Clock::now();
+            while (curbp()->undo_list != nullptr && undo_one() == TRUE) {
+            }
+            v.undo_ms = ms_since(start);
         }
         v.peak_mib = static_cast<double>(peak_kib()) / 1024.0;
         (void)!::write(fds[1], &v, sizeof v);
@@ -143,7 +149,7 @@ int main() {
     double best_sed = 1e9;
     for (int i = 0; i < 3; ++i) best_sed = std::min(best_sed, run_sed(source, by_sed));
 
-    EditorFigures best{1e9, 1e9, 1e9, 1e9, 0, 0};
+    EditorFigures best{1e9, 1e9, 1e9, 1e9, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         std::filesystem::copy_file(source, edited, std::filesystem::copy_options::overwrite_existing);
         EditorFigures e{};
@@ -156,7 +162,7 @@ int main() {
     // nothing grows with the buffer or the number of matches.
     std::string half = dir + "/half.txt";
     long half_words = generate(half, kLines / 2);
-    EditorFigures h{1e9, 1e9, 1e9, 1e9, 0, 0};
+    EditorFigures h{1e9, 1e9, 1e9, 1e9, 0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         EditorFigures e{};
         std::filesystem::copy_file(half, edited, std::filesystem::copy_options::overwrite_existing);
@@ -174,6 +180,7 @@ int main() {
     figure("replace-string per match", best.replace_ms * 1000.0 / static_cast<double>(words), "us");
     figure("  on half the file", h.replace_ms * 1000.0 / static_cast<double>(half_words), "us");
     figure("undo records after the replace", best.undo_records, "records");
+    figure("undoing every one of them", best.undo_ms, "ms");
     figure("peak memory, replacing", best.peak_mib, "MiB");
     std::printf("%-44s %10s\n", "saved file same as sed's", same ? "yes" : "NO");
 

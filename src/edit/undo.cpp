@@ -1,8 +1,12 @@
 #include "edit/undo.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "core/editor.h"
@@ -12,6 +16,150 @@
 #include "window/window.h"
 
 namespace {
+
+// The records are carved one after another from blocks, so that an entry
+// costs its bytes and no allocation of its own; a block goes back to the
+// allocator as soon as none of its records is left. A record too big for
+// that (a long deleted text) has an allocation of its own.
+constexpr size_t kFirstBlock = 4096;
+constexpr size_t kLargestBlock = size_t{1} << 20;
+constexpr size_t kLargestCarved = 512;
+// How far ahead of the carving the filling block's pages are brought in.
+constexpr size_t kReadyAhead = size_t{64} << 10;
+
+size_t aligned(size_t n) { return (n + alignof(UndoRecord) - 1) & ~(alignof(UndoRecord) - 1); }
+
+// The bytes a record of this kind and count takes.
+size_t record_size(int kind, long count) {
+    size_t size = offsetof(UndoRecord, data) + (kind == UndoKind::DSTR ? static_cast<size_t>(count) + 1 : 1);
+    return std::max(size, sizeof(UndoRecord));
+}
+
+// The index of the block holding p, or -1.
+int find_block(const void* p) {
+    const UndoState& s = ed->undo;
+    auto addr = reinterpret_cast<uintptr_t>(p);
+    int lo = 0, hi = s.block_count - 1;
+    while (lo <= hi) {
+        int mid = (lo + hi) / 2;
+        const UndoBlock& b = s.blocks[mid];
+        if (addr < reinterpret_cast<uintptr_t>(b.start))
+            hi = mid - 1;
+        else if (addr >= reinterpret_cast<uintptr_t>(b.end))
+            lo = mid + 1;
+        else
+            return mid;
+    }
+    return -1;
+}
+
+void stop_filling() {
+    UndoState& s = ed->undo;
+    s.fill_index = -1;
+    s.fill = s.fill_end = s.fill_ready = nullptr;
+}
+
+void remove_block(int i) {
+    UndoState& s = ed->undo;
+    if (i == s.fill_index)
+        stop_filling();
+    else if (i < s.fill_index)
+        --s.fill_index;
+    release(s.blocks[i].start);
+    std::memmove(&s.blocks[i], &s.blocks[i + 1], sizeof(UndoBlock) * static_cast<size_t>(s.block_count - i - 1));
+    if (--s.block_count == 0) {
+        release(s.blocks);
+        s.blocks = nullptr;
+        s.block_capacity = 0;
+    }
+}
+
+// Brings the filling block's pages in ahead of the carving, many in one
+// call rather than a page fault each; where the system cannot, they come
+// in as they are first written.
+void make_ready() {
+    UndoState& s = ed->undo;
+    char* to = s.fill_end - s.fill < static_cast<ptrdiff_t>(kReadyAhead) ? s.fill_end : s.fill + kReadyAhead;
+#ifdef MADV_POPULATE_WRITE
+    auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    auto from_addr = reinterpret_cast<uintptr_t>(s.fill_ready) & ~(page - 1);
+    auto to_addr = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
+    if (to_addr > from_addr)
+        (void)::madvise(reinterpret_cast<void*>(from_addr), to_addr - from_addr, MADV_POPULATE_WRITE);
+#endif
+    s.fill_ready = to;
+}
+
+// Makes a block of at least need bytes the filling block: each new one
+// twice the size of the one before, up to kLargestBlock. While memory is
+// found, history may be given back, emptying blocks (the filling one too)
+// and the table itself: nothing of the table is held across an allocation.
+bool new_block(size_t need) {
+    UndoState& s = ed->undo;
+    size_t size = kFirstBlock << std::min(s.block_count, 8);
+    size = std::max(std::min(size, kLargestBlock), need);
+    auto* mem = static_cast<char*>(allocate(size));
+    if (mem == nullptr) return false;
+    if (s.block_count == s.block_capacity) {
+        int grown = s.block_capacity == 0 ? 16 : s.block_capacity * 2;
+        auto* table = static_cast<UndoBlock*>(allocate(sizeof(UndoBlock) * static_cast<size_t>(grown)));
+        if (table == nullptr) {
+            release(mem);
+            return false;
+        }
+        // The table as the allocation left it, which may be smaller or gone.
+        if (s.block_count > 0) std::memcpy(table, s.blocks, sizeof(UndoBlock) * static_cast<size_t>(s.block_count));
+        release(s.blocks);
+        s.blocks = table;
+        s.block_capacity = grown;
+    }
+    int at = 0;
+    while (at < s.block_count && reinterpret_cast<uintptr_t>(s.blocks[at].start) < reinterpret_cast<uintptr_t>(mem))
+        ++at;
+    std::memmove(&s.blocks[at + 1], &s.blocks[at], sizeof(UndoBlock) * static_cast<size_t>(s.block_count - at));
+    s.blocks[at] = UndoBlock{mem, mem + size, 0};
+    ++s.block_count;
+    s.fill_index = at;
+    s.fill = s.fill_ready = mem;
+    s.fill_end = mem + size;
+    return true;
+}
+
+bool room_for(size_t size) {
+    const UndoState& s = ed->undo;
+    return static_cast<size_t>(s.fill_end - s.fill) >= size;
+}
+
+// Memory for a record of size bytes, or nullptr. Each record meets the
+// allocation hook once, as an allocation of its own would.
+UndoRecord* new_record(size_t size) {
+    if (size > kLargestCarved) return static_cast<UndoRecord*>(allocate(size));
+    size = aligned(size);
+    UndoState& s = ed->undo;
+    if (room_for(size) && !pooled_allocation_allowed()) return nullptr;
+    // Giving back history may have taken the filling block away.
+    if (!room_for(size) && !new_block(size)) return nullptr;
+    auto* u = reinterpret_cast<UndoRecord*>(s.fill);
+    s.fill += size;
+    if (s.fill > s.fill_ready) make_ready();
+    s.blocks[s.fill_index].live++;
+    return u;
+}
+
+// Gives a record back: the newest one carved gives its room back to the
+// filling block, so taking entries back and making them again costs no
+// memory; any other leaves its room until the whole block goes.
+void free_record(UndoRecord* u) {
+    UndoState& s = ed->undo;
+    int i = s.block_count == 0 ? -1 : find_block(u);
+    if (i < 0) {
+        release(u);
+        return;
+    }
+    if (i == s.fill_index && reinterpret_cast<char*>(u) + aligned(record_size(u->kind, u->count)) == s.fill)
+        s.fill = reinterpret_cast<char*>(u);
+    if (--s.blocks[i].live == 0) remove_block(i);
+}
 
 bool recording() { return ed->undo.undoflag && !ed->undo.suppress; }
 
@@ -45,6 +193,11 @@ UndoRecord* continued_insertion(const Buffer* bp, const Window* wp) {
     return head != nullptr && head->kind == UndoKind::INSC ? head : nullptr;
 }
 
+// Makes an entry at the point and links it in; number is the point's line
+// number when the caller knows it, else -1.
+void add_entry(Buffer* bp, const Window* wp, int kind, long count, int character, const char* text,
+               long number = -1);
+
 void record(int kind, long count, int character, const char* text) {
     if (!recording()) return;
     Window* wp = curwp();
@@ -65,7 +218,7 @@ void record(int kind, long count, int character, const char* text) {
             if (run != head) {
                 bp->undo_list = run;
                 bp->undo_count--;
-                release(head);
+                free_record(head);
             }
             run->count += static_cast<int32_t>(count);
             ed->undo.insert_typed = ed->undo.insert_typed && ed->undo.typing;
@@ -76,11 +229,14 @@ void record(int kind, long count, int character, const char* text) {
     }
     // A command boundary leaves a run of insertions open.
     if (kind != UndoKind::CMND) forget_insertion();
-    size_t size = offsetof(UndoRecord, data) + (kind == UndoKind::DSTR ? static_cast<size_t>(count) + 1 : 1);
-    auto* u = static_cast<UndoRecord*>(allocate(std::max(size, sizeof(UndoRecord))));
+    add_entry(bp, wp, kind, count, character, text);
+}
+
+void add_entry(Buffer* bp, const Window* wp, int kind, long count, int character, const char* text, long number) {
+    UndoRecord* u = new_record(record_size(kind, count));
     if (u == nullptr) return;  // the change goes ahead without an entry
-    long number = line_number(bp, wp->pos.dot_line);
-    u->kind = kind;
+    if (number < 0) number = line_number(bp, wp->pos.dot_line);
+    u->kind = static_cast<int8_t>(kind);
     u->line_number = static_cast<int32_t>(std::min<long>(number, INT32_MAX));
     u->offset = wp->pos.dot_offset;
     u->count = static_cast<int32_t>(count);
@@ -104,15 +260,21 @@ void record(int kind, long count, int character, const char* text) {
 
 // The point to an entry's position: its line counted from the first, the
 // end of the buffer when there are fewer lines, and no further along the
-// line than its end.
+// line than its end. The walk starts at the point, whose number the buffer
+// remembers: the entries of one command lie near each other, so taking
+// back a command of many entries is not a walk from the top for each.
 void move_point_to(const UndoRecord* u) {
     Window* wp = curwp();
-    Line* header = curbp()->header_line;
-    Line* lp = header->next;
-    for (long i = 1; i < u->line_number && lp != header; ++i) lp = lp->next;
+    Buffer* bp = curbp();
+    Line* header = bp->header_line;
+    Line* lp = wp->pos.dot_line;
+    long at = line_number(bp, lp);
+    long target = std::max<long>(u->line_number, 1);
+    for (; at < target && lp != header; ++at) lp = lp->next;
+    for (; at > target; --at) lp = lp->prev;
     wp->pos.dot_line = lp;
     int used = lp == header ? 0 : lp->used;
-    wp->pos.dot_offset = static_cast<int16_t>(std::clamp(u->offset, 0, used));
+    wp->pos.dot_offset = static_cast<int16_t>(std::clamp(static_cast<int>(u->offset), 0, used));
     wp->flags |= Hint::move;
 }
 
@@ -161,6 +323,17 @@ void record_undo(int kind, long count, int character) { record(kind, count, char
 
 void record_undo_text(int kind, long count, const char* text) { record(kind, count, 0, text); }
 
+void record_undo_replacement(long count, const char* text, long length) {
+    if (!recording()) return;
+    Window* wp = curwp();
+    if (wp == nullptr) return;
+    Buffer* bp = wp->buffer;
+    forget_insertion();
+    long number = line_number(bp, wp->pos.dot_line);
+    if (count >= 0 && count <= INT32_MAX) add_entry(bp, wp, UndoKind::DSTR, count, 0, text, number);
+    if (length >= 0 && length <= INT32_MAX) add_entry(bp, wp, UndoKind::ISTR, length, 0, nullptr, number);
+}
+
 void undo_insertion_done() {
     if (!recording()) return;
     UndoState& u = ed->undo;
@@ -192,14 +365,14 @@ int undo_one() {
     move_point_to(u);
     int s = apply_inverse(u);
     us.suppress = saved;
-    release(u);
+    free_record(u);
     return s;
 }
 
 void free_undos(Buffer* bp) {
     for (UndoRecord* u = bp->undo_list; u != nullptr;) {
         UndoRecord* next = u->next;
-        release(u);
+        free_record(u);
         u = next;
     }
     if (bp->undo_count != 0) count_changed(bp);
@@ -213,7 +386,7 @@ bool drop_oldest_undo(Buffer* bp) {
     if (*link == nullptr) return false;
     while ((*link)->next != nullptr) link = &(*link)->next;
     if (*link == bp->undo_list && ed->undo.insert_buffer == bp) forget_insertion();
-    release(*link);
+    free_record(*link);
     *link = nullptr;
     bp->undo_count--;
     count_changed(bp);

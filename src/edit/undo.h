@@ -15,12 +15,14 @@ constexpr int REPC = 6;  // the character here replaced the one in data
 constexpr int CPOS = 7;  // the point stood here before an operation moved it
 }  // namespace UndoKind
 
+// Ordered so that an entry with a character or a short text takes 24
+// bytes: a replace over a big file makes two for every match.
 struct UndoRecord {
     UndoRecord* next;     // the next older entry
-    int32_t kind;
     int32_t line_number;  // from 1; the end of the buffer is the line after the last
-    int32_t offset;
     int32_t count;
+    int16_t offset;  // a point offset, which a line's length bounds
+    int8_t kind;
     char data[1];  // the character, or count bytes of text and a NUL (DSTR)
 };
 
@@ -32,6 +34,9 @@ struct UndoRecord {
 void record_undo(int kind, long count, int character);
 // Records a DSTR: count bytes of text, which may hold NUL bytes.
 void record_undo_text(int kind, long count, const char* text);
+// Records what a deletion of the count bytes of text at the point and an
+// insertion of length characters there record: a DSTR, then an ISTR.
+void record_undo_replacement(long count, const char* text, long length);
 // Called by an insertion primitive once its text is in: the point is where
 // the inserted text ends.
 void undo_insertion_done();

@@ -378,13 +378,15 @@ FileStatus write_line(const char* text, size_t length) {
             done += n;
         }
     } else if (length > 0) {
-        std::fwrite(text, 1, length, fp);
+        ::fwrite_unlocked(text, 1, length, fp);
     }
+    // One thread writes: the stream's lock, taken by every call, is not
+    // needed, and a file of short lines makes many calls.
     if (f.lterm[0] != '\0')
-        std::fputs(f.lterm, fp);
+        ::fputs_unlocked(f.lterm, fp);
     else
-        std::putc('\n', fp);
-    if (std::ferror(fp)) {
+        ::putc_unlocked('\n', fp);
+    if (::ferror_unlocked(fp)) {
         write_message(kWriteError);
         return FileStatus::error;
     }
@@ -399,6 +401,13 @@ FileStatus flush_file() {
         return FileStatus::error;
     }
     return FileStatus::ok;
+}
+
+void start_writeback() {
+    FileState& f = fs();
+    if (f.write_fp == nullptr || !f.sync_on_close || std::fflush(f.write_fp) != 0) return;
+    // The whole file: the pages already on their way are passed over.
+    (void)::sync_file_range(::fileno(f.write_fp), 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 bool file_exists(const char* path) {

@@ -44,6 +44,11 @@ FileStatus write_line(const char* text, size_t length);
 // Sends what the stream of the file open for writing still buffers on to
 // the file; error after "Write I/O error" when that fails.
 FileStatus flush_file();
+// Starts the file open for writing on its way to the disk as far as it has
+// been written, without waiting, when it is to be synced on close: the
+// disk then works while the rest is written, and the close waits less.
+// A failure shows in the stream's error state, as a failed write does.
+void start_writeback();
 bool file_exists(const char* path);
 // Bytes of the open file not yet handed out as lines (sizes the blocks
 // lines are made in); 0 where a FIFO or a device cannot say.

@@ -22,6 +22,7 @@
 namespace {
 
 constexpr int kTempTries = 65536;
+constexpr size_t kWritebackStep = size_t{2} << 20;
 
 // Park-Miller minimal standard generator on the seed.
 int32_t next_random() {
@@ -133,9 +134,16 @@ int writeout(const char* file_name, const char* mode) {
     write_message("[Writing...]");
     Buffer* bp = curbp();
     long lines = 0;
+    size_t unsent = 0;
     for (Line* lp = bp->header_line->next; lp != bp->header_line && st == FileStatus::ok; lp = lp->next) {
         st = write_line(lp->text(), static_cast<size_t>(lp->used));
         ++lines;
+        // A big file starts for the disk while the rest of it is written.
+        unsent += static_cast<size_t>(lp->used) + 1;
+        if (unsent >= kWritebackStep && safe) {
+            start_writeback();
+            unsent = 0;
+        }
     }
     if (st == FileStatus::ok && safe) {
         // Every byte out of the stream's buffer before the attributes are set.

@@ -46,6 +46,13 @@ void* reallocate(void* block, size_t size) {
 
 void release(void* block) { std::free(block); }
 
+bool pooled_allocation_allowed() {
+    for (;;) {
+        if (!injected_failure()) return true;
+        if (!reclaim()) return false;
+    }
+}
+
 void fail_allocation_after(long n, bool persist) {
     ed->memory.fail_countdown = n;
     ed->memory.fail_persist = persist;

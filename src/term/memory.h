@@ -8,6 +8,10 @@
 void* allocate(size_t size);
 void* reallocate(void* block, size_t size);
 void release(void* block);
+// For memory a caller hands out from blocks of its own (made by allocate):
+// meets the test hook, and the giving back of undo history when the hook
+// refuses, as an allocation of its own would; false when it is to fail.
+bool pooled_allocation_allowed();
 
 // Test hook: the n-th allocation from now on fails (0 turns it off). With
 // persist set, every allocation from the n-th on fails.

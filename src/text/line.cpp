@@ -506,23 +506,27 @@ bool line_replace_chars(int count, const char* text, int length) {
     // The common case only: some characters of one line for some text with
     // neither a line break nor a NUL byte, in a buffer that may change.
     bool one_step = count > 0 && length > 0 && !in_view_mode() && lp != curbp()->header_line &&
-                    d + count <= lp->used && static_cast<long>(lp->used) - count + length <= kMaxLineLength &&
-                    std::memchr(text, '\r', static_cast<size_t>(length)) == nullptr &&
-                    std::memchr(text, '\0', static_cast<size_t>(length)) == nullptr;
+                    d + count <= lp->used && static_cast<long>(lp->used) - count + length <= kMaxLineLength;
+    // One pass over the text for both bytes: a replacement is short.
+    for (int i = 0; one_step && i < length; ++i) one_step = text[i] != '\r' && text[i] != '\0';
     if (!one_step || terminal_gone()) return false;
 
     int old_used = lp->used;
     int new_used = old_used - count + length;
     Line* np = lp;
     if (new_used > lp->size) {
-        np = line_alloc(grown_size(new_used));
+        // Carved from a block, as a file's lines are: a replace over a big
+        // file grows many of its lines. The room grows with the line, so
+        // that the copies a line grown again and again leaves behind in
+        // blocks add up to about eight times its length, and the copying
+        // to a multiple of it, not to its length squared.
+        np = line_alloc_in_block(grown_size(new_used + new_used / 8), kLineBlockSize);
         // Nothing has changed yet: the two steps meet the shortage as
         // they always do.
         if (np == nullptr) return false;
     }
     // The entries the two steps make, both at the point.
-    if (ed->undo.undoflag) record_undo_text(UndoKind::DSTR, count, lp->text() + d);
-    record_undo(UndoKind::ISTR, length, 0);
+    record_undo_replacement(count, lp->text() + d, length);
     line_changed(Hint::edit);
     if (np != lp) {
         std::memcpy(np->text(), lp->text(), static_cast<size_t>(d));

@@ -16,7 +16,10 @@ namespace {
 constexpr size_t kMinBlock = 4096;
 // How far ahead of the carving the filling block's pages are brought in.
 constexpr size_t kReadyAhead = size_t{64} << 10;
-constexpr size_t kRecordAlign = alignof(Line);
+// Records start 8 bytes apart at least, so that their links are aligned;
+// the bytes that rounding leaves after a line's text are its room to grow,
+// which a line lengthened by a few bytes (a replacement) then uses in place.
+constexpr size_t kRecordAlign = 8;
 
 LineBlockState& state() { return ed->line_blocks; }
 
@@ -122,7 +125,7 @@ bool new_block(size_t need, size_t expected) {
 namespace {
 
 // Carves a line of n bytes, need of them with its record, from the filling
-// block, which has room for it.
+// block, which has room for it; its size is all of the need.
 Line* carve(int n, size_t need) {
     LineBlockState& s = state();
     auto* lp = reinterpret_cast<Line*>(s.fill);
@@ -130,7 +133,9 @@ Line* carve(int n, size_t need) {
     if (s.fill > s.fill_ready) make_ready();
     s.blocks[s.fill_index].live++;
     lp->next = lp->prev = nullptr;
-    lp->size = lp->used = static_cast<int16_t>(n);
+    lp->used = static_cast<int16_t>(n);
+    size_t room = need - sizeof(Line);
+    lp->size = static_cast<int16_t>(room > static_cast<size_t>(kMaxLineLength) ? kMaxLineLength : room);
     return lp;
 }
 
@@ -143,11 +148,10 @@ Line* line_alloc_in_block(int n, size_t expected) {
     }
     LineBlockState& s = state();
     size_t need = aligned(sizeof(Line) + static_cast<size_t>(n));
-    if (s.fill == nullptr || static_cast<size_t>(s.fill_end - s.fill) < need) {
-        if (!new_block(need, expected)) {
-            force_message("%%Out of memory");
-            return nullptr;
-        }
+    bool room = s.fill != nullptr && static_cast<size_t>(s.fill_end - s.fill) >= need;
+    if ((room && !pooled_allocation_allowed()) || (!room && !new_block(need, expected))) {
+        force_message("%%Out of memory");
+        return nullptr;
     }
     return carve(n, need);
 }

@@ -9,10 +9,13 @@ struct Line;
 
 
 
-// A line of n bytes (0..32767) from the filling block, a new block being
+// A line of n bytes (0..32767, with up to 7 bytes more room when rounding
+// gives them) from the filling block, a new block being
 // made when it is full; expected is how many more bytes of text are still
 // to come, which sizes that new block. nullptr (after "%%Out of memory")
-// when no block can be made. The line behaves as one from line_alloc.
+// when no block can be made. The line behaves as one from line_alloc; one
+// carved from room already there meets the allocation test hook as an
+// allocation of its own would.
 Line* line_alloc_in_block(int n, size_t expected);
 // The same line carved from the room left in the filling block, or nullptr
 // (and nothing done, no message) when that room is too small or n is out of

@@ -108,7 +108,10 @@ void for_each_position(Fn fn, const Buffer* only = nullptr) {
             fn(line, offset, kind);
         });
     });
-    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) {
+    // A buffer keeps positions of its own only while no window shows it:
+    // for a shown one (an edit's, nearly always) the list need not be walked.
+    for (Buffer* bp = only == nullptr || only->window_count == 0 ? ed->text.buffer_list : nullptr; bp != nullptr;
+         bp = bp->next) {
         if (bp->window_count != 0 || (only != nullptr && bp != only)) continue;
         bp->pos.for_each([&](Line*& line, int16_t& offset, bool is_point) {
             fn(line, offset, is_point ? PositionKind::point : PositionKind::mark);

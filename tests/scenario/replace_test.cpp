@@ -9,10 +9,13 @@
 #include <vector>
 
 #include "core/editor.h"
+#include "edit/undo.h"
+#include "file/file_commands.h"
 #include "key_read_recorder.h"
 #include "scenario.h"
 #include "search/pattern.h"
 #include "search/replace.h"
+#include "temp_dir.h"
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "window/window.h"
@@ -350,6 +353,44 @@ TEST(QueryReplace, OutOfMemoryForTheOldText) {
     EXPECT_EQ(t.text_with_point(), "b|aa\n");
     EXPECT_EQ(ed->search.replace_start_line, nullptr);
     EXPECT_EQ(ed->search.saved_old_text.text, nullptr);
+}
+
+// A replace over a file big enough that its lines are read into blocks,
+// most of them grown and written out while the disk is already at work:
+// the saved file holds every replacement, and taking the entries back
+// gives the text that was read.
+TEST(ReplaceString, BigFileReplacedSavedAndTakenBack) {
+    TempDir dir;
+    // Long lines of different lengths, each with a few matches.
+    std::string text, replaced;
+    for (int i = 0; i < 1200; ++i) {
+        std::string pond(static_cast<size_t>(360 + i % 13), 'p');
+        for (int k = 0; k < 5; ++k) {
+            text += pond + " fen";
+            replaced += pond + " marsh";
+        }
+        text += '\n';
+        replaced += '\n';
+    }
+    ASSERT_GT(text.size(), size_t{2} << 20);
+    const std::string path = dir.file("big.txt");
+    write_bytes(path, text);
+    TestEditor t;
+    ASSERT_EQ(getfile(path.c_str()), TRUE);
+    t.push_keys("fen ESC marsh ESC");
+    ASSERT_EQ(replace_string(false, 1), TRUE);
+    EXPECT_EQ(t.last_message(), "6000 substitutions");
+    ASSERT_EQ(save_file(false, 1), TRUE);
+    EXPECT_TRUE(read_bytes(path) == replaced) << "the saved file differs";
+    int deletions = 0, insertions = 0;
+    for (const UndoRecord* u = curbp()->undo_list; u != nullptr; u = u->next) {
+        deletions += u->kind == UndoKind::DSTR && std::string(u->data) == "fen";
+        insertions += u->kind == UndoKind::ISTR && u->count == 5;
+    }
+    EXPECT_EQ(deletions, 6000);
+    EXPECT_EQ(insertions, 6000);
+    while (curbp()->undo_list != nullptr) ASSERT_EQ(undo_one(), TRUE);
+    EXPECT_TRUE(t.text() == text) << "undo did not give the text back";
 }
 
 }  // namespace

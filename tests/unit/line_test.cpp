@@ -16,6 +16,7 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/kill_ring.h"
+#include "text/line_block.h"
 #include "text/line_replace.h"
 #include "edit/undo.h"
 #include "window/screen.h"
@@ -403,6 +404,72 @@ TEST(LinePrimitives, GrowthInSixteenByteSteps) {
     EXPECT_EQ(curbp()->header_line->next->size, 5);
     EXPECT_EQ(curwp()->pos.dot_line, before);
     EXPECT_EQ(before->size, 48);
+}
+
+// Replacements that lengthen a line again and again, as a replace over it
+// does, move it a number of times that grows with the log of its growth:
+// a line eight times as long moves about as often.
+TEST(LinePrimitives, ReplaceGrowthIsGeometric) {
+    auto moves_doubling = [](int length) {
+        TestEditor t;
+        std::string marked = "|";
+        marked.append(static_cast<size_t>(length), 'a');
+        t.set_text(marked + "\n");
+        int moves = 0;
+        for (int i = 0; i < length; ++i) {
+            Line* before = curwp()->pos.dot_line;
+            EXPECT_TRUE(line_replace_chars(1, "bb", 2));
+            if (curwp()->pos.dot_line != before) ++moves;
+        }
+        EXPECT_EQ(t.text_with_point(), std::string(static_cast<size_t>(2 * length), 'b') + "|\n");
+        return moves;
+    };
+    const int short_moves = moves_doubling(200);
+    const int long_moves = moves_doubling(1600);
+    EXPECT_GT(short_moves, 0);
+    EXPECT_LE(long_moves, short_moves + 3) << short_moves << " moves for 200 bytes";
+}
+
+// A line carved from a block may have more room than its text, from the
+// rounding of its record; filling that room touches no other line.
+TEST(LinePrimitives, CarvedLinesOwnTheirRoom) {
+    TestEditor t;
+    line_block_finish();
+    std::vector<Line*> lines;
+    for (int n = 0; n < 20; ++n) {
+        Line* lp = line_alloc_in_block(n, 64);
+        ASSERT_NE(lp, nullptr);
+        EXPECT_EQ(lp->used, n);
+        EXPECT_GE(lp->size, n);
+        EXPECT_LE(lp->size, n + 7);
+        lines.push_back(lp);
+    }
+    auto filler = [&](size_t i) { return std::string(static_cast<size_t>(lines[i]->size), static_cast<char>('a' + i)); };
+    for (size_t i = 0; i < lines.size(); ++i) std::memcpy(lines[i]->text(), filler(i).data(), filler(i).size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(std::string(lines[i]->text(), static_cast<size_t>(lines[i]->size)), filler(i)) << "line " << i;
+        EXPECT_EQ(lines[i]->next, nullptr) << "line " << i;
+    }
+    for (Line* lp : lines) line_release(lp);
+    line_block_finish();
+    EXPECT_EQ(ed->line_blocks.count, 0);
+}
+
+// A replacement whose line grows into room already carved meets the
+// allocation hook too: refused, it changes nothing and records nothing.
+TEST(LinePrimitives, ReplaceGrowthRefusedChangesNothing) {
+    TestEditor t;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) bp->use_stamp = 0;  // no history to give
+    t.set_text("|abc\nxyz\n");  // lines of exact size
+    ASSERT_TRUE(line_replace_chars(1, "PP", 2));  // a block with room is made
+    curwp()->pos.dot_line = curbp()->header_line->next->next;
+    curwp()->pos.dot_offset = 0;
+    const int entries = curbp()->undo_count;
+    fail_allocation_after(1, true);
+    EXPECT_FALSE(line_replace_chars(1, "QQ", 2));
+    fail_allocation_after(0);
+    EXPECT_EQ(t.text_with_point(), "PPbc\n|xyz\n");
+    EXPECT_EQ(curbp()->undo_count, entries);
 }
 
 TEST(LinePrimitives, LineLengthLimit) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/editor.h"
@@ -12,6 +13,7 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "window/window.h"
 
 namespace {
 
@@ -128,6 +130,106 @@ TEST_F(UndoTrimming, PrimitiveSucceedsOnGivenBackMemory) {
     EXPECT_EQ(linsert(1, 'x'), TRUE);
     EXPECT_EQ(t.text_with_point(), "abx|c\n");
     EXPECT_EQ(undo_tags(old), std::vector<int>{2});
+}
+
+// Records made by edits are carved from blocks: the reclaimer still gives
+// them back one at a time, oldest first, and a block goes back to the
+// allocator with its last record.
+class PooledRecords : public testing::Test {
+protected:
+    void SetUp() override {
+        for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) bp->use_stamp = 0;
+        t.set_text("|abcdefgh\n");
+        // Each deletion is an entry of its own, the oldest for the "a".
+        for (int i = 0; i < 8; ++i) ASSERT_EQ(line_delete(1, false), TRUE);
+        ASSERT_EQ(curbp()->undo_count, 8);
+        ASSERT_EQ(ed->undo.block_count, 1);
+    }
+    // The deleted characters, newest first.
+    std::string deleted() const {
+        std::string out;
+        for (const UndoRecord* u = curbp()->undo_list; u != nullptr; u = u->next) out += u->data[0];
+        return out;
+    }
+    TestEditor t;
+};
+
+TEST_F(PooledRecords, TrimmedOldestFirstAndTheirBlockGivenBack) {
+    curbp()->use_stamp = 1;
+    fail_allocation_after(1);
+    void* p = allocate(64);
+    ASSERT_NE(p, nullptr);
+    release(p);
+    EXPECT_EQ(deleted(), "hgfedcb");
+    EXPECT_EQ(ed->undo.block_count, 1);
+
+    fail_allocation_after(1, true);
+    EXPECT_EQ(allocate(64), nullptr);
+    fail_allocation_after(0);
+    EXPECT_EQ(curbp()->undo_list, nullptr);
+    EXPECT_EQ(ed->undo.block_count, 0) << "the empty block is given back";
+    EXPECT_EQ(ed->undo.blocks, nullptr);
+}
+
+// A record carved from room already there is refused by the hook as an
+// allocation would be: the change goes ahead without an entry.
+TEST_F(PooledRecords, EachRecordMeetsTheAllocationHook) {
+    ASSERT_EQ(line_insert_string("xy"), TRUE);
+    curwp()->pos.dot_offset = 0;
+    const int before = curbp()->undo_count;
+    ASSERT_EQ(ed->undo.block_count, 1);
+    fail_allocation_after(1);
+    ASSERT_EQ(line_delete(1, false), TRUE);
+    EXPECT_EQ(t.text_with_point(), "|y\n");
+    EXPECT_EQ(curbp()->undo_count, before);
+    ASSERT_EQ(line_delete(1, false), TRUE);
+    EXPECT_EQ(curbp()->undo_count, before + 1);
+    EXPECT_EQ(curbp()->undo_list->data[0], 'y');
+}
+
+// Taking back the newest entry gives its room back, so making entries and
+// taking them back again and again takes no more memory.
+TEST_F(PooledRecords, NewestRecordTakenBackGivesItsRoomBack) {
+    ASSERT_EQ(line_insert_string("xyz"), TRUE);
+    curwp()->pos.dot_offset = 0;
+    const char* fill = ed->undo.fill;
+    ASSERT_NE(fill, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        curwp()->pos.dot_offset = static_cast<int16_t>(i);
+        ASSERT_EQ(line_delete(1, false), TRUE);
+        EXPECT_NE(ed->undo.fill, fill);
+        ASSERT_EQ(undo_one(), TRUE);
+        EXPECT_EQ(ed->undo.fill, fill);
+    }
+    EXPECT_EQ(t.text(), "xyz\n");
+}
+
+// The memory for a new block is found by giving back the last record of
+// the only block, which so goes with the table of blocks: the new block
+// starts a table of its own.
+TEST(PooledRecordBlocks, NewBlockFoundByGivingBackTheLastOne) {
+    TestEditor t;
+    for (Buffer* bp = ed->text.buffer_list; bp != nullptr; bp = bp->next) bp->use_stamp = 0;
+    Buffer* bp = curbp();
+    // Records until one more fits, that one, then all but it given back.
+    int fillers = 0;
+    for (; ed->undo.block_count == 0 || ed->undo.fill_end - ed->undo.fill >= 48; ++fillers)
+        record_undo_text(UndoKind::DSTR, 1, "f");
+    record_undo_text(UndoKind::DSTR, 1, "o");
+    ASSERT_EQ(ed->undo.block_count, 1);
+    ASSERT_LT(ed->undo.fill_end - ed->undo.fill, 24) << "the block is full";
+    for (int i = 0; i < fillers; ++i) ASSERT_TRUE(drop_oldest_undo(bp));
+    ASSERT_EQ(bp->undo_count, 1);
+
+    bp->use_stamp = 1;
+    fail_allocation_after(1);
+    record_undo_text(UndoKind::DSTR, 1, "h");
+    fail_allocation_after(0);
+    ASSERT_EQ(bp->undo_count, 1);
+    EXPECT_EQ(bp->undo_list->data[0], 'h');
+    EXPECT_EQ(ed->undo.block_count, 1);
+    free_undos(bp);
+    EXPECT_EQ(ed->undo.blocks, nullptr);
 }
 
 TEST(AllocationHook, CountsAllocationsFromNow) {
