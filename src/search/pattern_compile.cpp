@@ -21,6 +21,8 @@ int kind_of(const PatternElement& e) { return e.kind & Element::kind_mask; }
 // in it, 0 for the last character; jump is the move after a failed
 // candidate. An empty text leaves a table that finds nothing.
 void fill_skip_table(SkipTable& t, const char* text, int m) {
+    if (++ed->search.table_stamps == 0) ++ed->search.table_stamps;
+    t.stamp = ed->search.table_stamps;
     std::memcpy(t.text, text, static_cast<size_t>(m));
     t.text[m] = '\0';
     t.last = m - 1;
@@ -61,8 +63,7 @@ void free_list(PatternElement* list, bool owns_bitmaps) {
 
 void free_text(MatchedText& t) {
     release(t.text);
-    t.text = nullptr;
-    t.length = 0;
+    t = MatchedText{};
 }
 
 void free_compiled(SearchState& s) {

@@ -616,10 +616,17 @@ const ScanCache& prepared_scan(bool forward, bool exact, const SkipTable* table)
         c.has_table = false;
         c.valid = true;
     }
-    if (table != nullptr && !(c.has_table && std::strcmp(c.text, table->text) == 0 &&
-                              static_cast<int>(std::strlen(c.text)) == table->last + 1)) {
+    // A table filled since is known by its stamp; one never filled (stamp 0)
+    // by its text.
+    bool table_holds = table == nullptr ||
+                       (c.has_table && (table->stamp != 0 ? c.source == table && c.source_stamp == table->stamp
+                                                          : std::strcmp(c.text, table->text) == 0 &&
+                                                                static_cast<int>(std::strlen(c.text)) == table->last + 1));
+    if (!table_holds) {
         prepare_scan_table(c.table, *table, forward, c.fold);
         std::memcpy(c.text, table->text, sizeof table->text);
+        c.source = table;
+        c.source_stamp = table->stamp;
         c.has_table = true;
         c.wide_fold = false;
         if (utf8 && !exact) {
@@ -929,9 +936,7 @@ long long fixed_width(const PatternElement& e) {
 
 // A heap copy of length characters from (lp, off) in buffer order, a line
 // break as 13, NUL-terminated; nullptr when memory runs out.
-char* copy_text(Line* lp, int off, long long length, const Line* header) {
-    auto* out = static_cast<char*>(allocate(static_cast<size_t>(length) + 1));
-    if (out == nullptr) return nullptr;
+void fill_text(char* out, Line* lp, int off, long long length, const Line* header) {
     long long n = 0;
     while (n < length && lp != header) {
         long long take = lp->used - off;
@@ -948,6 +953,11 @@ char* copy_text(Line* lp, int off, long long length, const Line* header) {
         }
     }
     out[n] = '\0';
+}
+
+char* copy_text(Line* lp, int off, long long length, const Line* header) {
+    auto* out = static_cast<char*>(allocate(static_cast<size_t>(length) + 1));
+    if (out != nullptr) fill_text(out, lp, off, length, header);
     return out;
 }
 
@@ -970,7 +980,20 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
     } texts[kGroupMax + 1];
     for (int g = 0; g <= groups; ++g) texts[g] = Copy{nullptr, 0};
     bool failed = end.count > INT_MAX;
-    if (!failed) {
+    MatchedText& whole = s.group_texts[0];
+    if (!failed && groups == 0 && whole.text != nullptr && end.count < whole.room) {
+        // A plain pattern's match fits where the last one was: copied in
+        // place, nothing to allocate, so nothing can fail (a replace finds
+        // a match for every replacement).
+        fill_text(whole.text, low_line, low_offset, end.count, m.header);
+        whole.length = static_cast<int>(end.count);
+        for (int g = 1; g <= kGroupMax; ++g) {
+            MatchedText& old = s.group_texts[g];
+            if (old.text == nullptr) continue;
+            release(old.text);
+            old = MatchedText{};
+        }
+    } else if (!failed) {
         texts[0].text = copy_text(low_line, low_offset, end.count, m.header);
         texts[0].length = static_cast<int>(end.count);
         failed = texts[0].text == nullptr;
@@ -988,7 +1011,7 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
         force_message(kOutOfMemory);
         return ABORT;
     }
-    for (int g = 0; g <= kGroupMax; ++g) {
+    for (int g = 0; g <= kGroupMax && texts[0].text != nullptr; ++g) {
         MatchedText& old = s.group_texts[g];
         if (g > groups) {
             if (old.text == nullptr) continue;
@@ -997,7 +1020,9 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
             continue;
         }
         release(old.text);
-        old = MatchedText{texts[g].text, texts[g].length};
+        // The whole match remembers its room: a next match no longer than
+        // it is copied in place.
+        old = MatchedText{texts[g].text, texts[g].length, g == 0 ? texts[g].length + 1 : 0};
     }
 
     wp->pos.mark_line[10] = start_line;

@@ -21,6 +21,9 @@ struct SkipTable {
     // Room for any text the pattern buffer holds: the -s option may set 128
     // characters.
     char text[kPatternMax + 2] = {};
+    // Which filling made it (never 0 once filled): a copy made from it can
+    // tell it is current without comparing texts.
+    uint32_t stamp = 0;
 };
 
 // In UTF-8 mode a literal character element holds a character key: the
@@ -74,6 +77,7 @@ struct PatternElement {
 struct MatchedText {
     char* text = nullptr;
     int length = 0;
+    int room = 0;  // bytes text can hold, when known (0: exactly length + 1)
 };
 
 struct GroupRecord {
@@ -112,6 +116,8 @@ struct ScanCache {
     int fold[256] = {};
     int other[256] = {};  // for a class: a letter's other case, or -1 (none, or EXACT)
     bool has_table = false;
+    const SkipTable* source = nullptr;  // the table it was made from, at its stamp
+    uint32_t source_stamp = 0;
     char text[kPatternMax + 3] = {};   // the text the table was made for
     ScanTable table;
     // UTF-8 mode: the text holds a multi-byte letter, so that with EXACT off
@@ -132,6 +138,7 @@ struct SearchState {
     char pattern[kPatternMax + 2] = {};  // $search
     char reversed[kPatternMax + 2] = {};
     ScanCache scan_cache[2];  // forward, backward
+    uint32_t table_stamps = 0;  // the last stamp given to a skip table
     // The two skip tables live in the state itself, so the plain patterns
     // exist from the start and building them cannot run out of memory.
     SkipTable plain_forward_table;
