@@ -477,6 +477,31 @@ TEST(Scan, NoMemoryForTheMatchTextChangesNothing) {
     }
 }
 
+// Matches of one pattern one after another, shorter and longer than the one
+// before: each match text is whole (the last one's room is reused only when
+// the new one fits), and a group pattern after a plain one records its groups.
+TEST(Scan, MatchTextsOfSuccessiveMatches) {
+    TestEditor t;
+    t.set_text("|aay y aaaaay ay\n");
+    curbp()->modes |= Mode::magic;
+    set_pattern("a*y");
+    const PatternElement* p = search_pattern(F);
+    for (const char* expect : {"aay", "y", "aaaaay", "ay"}) {
+        ASSERT_EQ(scan_for_match(p, F, true, 1), TRUE) << expect;
+        EXPECT_EQ(as_string(group_text(0)), expect);
+    }
+    t.set_text("|xab\n");
+    set_pattern("\\(a\\)b");
+    ASSERT_EQ(scan_for_match(search_pattern(F), F, true, 1), TRUE);
+    EXPECT_EQ(as_string(group_text(0)), "ab");
+    EXPECT_EQ(as_string(group_text(1)), "a");
+    t.set_text("|xy\n");
+    set_pattern("y");
+    ASSERT_EQ(scan_for_match(search_pattern(F), F, true, 1), TRUE);
+    EXPECT_EQ(as_string(group_text(0)), "y");
+    EXPECT_EQ(as_string(group_text(1)), "") << "no group in the last match";
+}
+
 TEST(Scan, GroupTextsOutsideTheLastMatchAreEmpty) {
     TestEditor t;
     for (int n : {-1, 0, 1, 10}) EXPECT_EQ(group_text(n).length, 0);
