@@ -13,10 +13,21 @@
 
 namespace {
 
-// Writes a key's name where the binding prompts echo.
-void echo_key_name(KeyCode key) {
+// Writes a key's name where the binding prompts echo; false when the key was
+// a multi-byte character typed in UTF-8 mode (read whole, and shown as
+// itself), which a binding cannot hold: its lead byte alone would take
+// every character that starts with it.
+bool echo_key_name(KeyCode key) {
     char name[16];
-    echo_prompt_text(typed_key_name(key, name));
+    bool character = false;
+    echo_prompt_text(typed_key_name(key, name, &character));
+    return !character;
+}
+
+int refuse_character_key() {
+    term().beep();
+    write_message("%%A multi-byte character cannot be bound");
+    return FALSE;
 }
 
 // Takes every key off a command, so that one key alone is left for it.
@@ -50,7 +61,7 @@ int bind_to_key(bool, int) {
     // prefixed one.
     bool raw = fn == meta_prefix || fn == ctlx_prefix || fn == universal_argument || fn == abort_command;
     KeyCode key = getckey(raw);
-    if (interactive) echo_key_name(key);
+    if (interactive && !echo_key_name(key)) return refuse_character_key();
 
     CommandFn quote_character = find_command("quote-character");
     if (fn == universal_argument || fn == abort_command || fn == quote_character) {
@@ -88,7 +99,7 @@ int macro_to_key(bool, int) {
     }
     write_message("%s%s ", kPrompt, name);
     KeyCode key = getckey(false);
-    echo_key_name(key);
+    if (!echo_key_name(key)) return refuse_character_key();
     return bind_key(key, nullptr, bp);
 }
 

@@ -15,6 +15,7 @@
 #include "edit/abbrev.h"
 #include "edit/cmode.h"
 #include "edit/editing.h"
+#include "edit/motion.h"
 #include "edit/undo.h"
 #include "edit/word_chars.h"
 #include "file/file_commands.h"
@@ -232,6 +233,7 @@ bool command_loop_turn() {
         insert_paste();
     else
         dispatch_key(key, f, n);
+    keep_point_on_a_character();
     return true;
 }
 

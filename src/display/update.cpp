@@ -545,6 +545,10 @@ int update(bool force) {
         Terminal& t = term();
         int size = t.scroll_size > 0 ? t.scroll_size : 1;
         d.extended_shift = d.point_col - ((d.point_col - cols) % size + t.scroll_margin) + 1;
+        // With a small margin the shift can take the point to column 0 or
+        // past it; a wide character there needs its place right of the "$".
+        int lowest = point_char_width(wp) == 2 ? 1 : 0;
+        if (d.point_col - d.extended_shift < lowest) d.extended_shift = d.point_col - lowest;
         VideoLine* v = d.vscreen[d.point_row];
         draw_row(wp, d.point_row, wp->pos.dot_line, d.extended_shift);
         v->flags |= RowFlag::extended;

@@ -312,3 +312,15 @@ int goto_mark(bool f, int n) {
     wp->flags |= Hint::move;
     return TRUE;
 }
+
+void keep_point_on_a_character() {
+    if (!utf8_mode()) return;
+    Window* wp = curwp();
+    const Line* lp = wp->pos.dot_line;
+    int off = wp->pos.dot_offset;
+    if (off <= 0 || off >= lp->used) return;
+    int start = cut_at_char(lp->text(), lp->used, off);
+    if (start == off) return;
+    wp->pos.dot_offset = static_cast<int16_t>(next_char_offset(lp->text(), lp->used, start));
+    wp->flags |= Hint::move;
+}

@@ -21,6 +21,12 @@ int previous_paragraph(bool f, int n);
 int next_page(bool f, int n);
 int previous_page(bool f, int n);
 
+// In UTF-8 mode, a point left inside a character (an undo that gives a
+// character back a byte at a time, two stray bytes joined into one
+// character) goes on to the end of that character, where typing would have
+// left it. The command loop calls this after every command.
+void keep_point_on_a_character();
+
 // The mark a count selects: the count modulo 16, taken upward for a
 // negative count, so -1 is mark 15.
 int mark_number(bool f, int n);

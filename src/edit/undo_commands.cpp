@@ -7,6 +7,7 @@
 #include "edit/undo.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -43,7 +44,8 @@ std::string undo_line(const UndoRecord* u, int ordinal) {
     case UndoKind::DSTR:
         line += '"';
         if (u->count >= kShownText) {
-            line.append(u->data, kShownText);
+            // Cut where a character ends (UTF-8 mode).
+            line.append(u->data, static_cast<size_t>(cut_at_char(u->data, u->count, kShownText)));
             line += '+';
         } else {
             line.append(u->data, static_cast<size_t>(u->count));

@@ -124,11 +124,14 @@ int echo_char_bytes(const char* bytes, int n) {
     return columns;
 }
 
-char* typed_key_name(KeyCode key, char* dest) {
+char* typed_key_name(KeyCode key, char* dest, bool* character) {
+    if (character != nullptr) *character = false;
     // A key from a command line is a whole name already.
     if (ed->input.from_command_line) return key_name(key, dest);
     char bytes[4];
     int n = read_char_bytes(key, bytes);
+    int32_t code = 0;
+    if (character != nullptr) *character = n > 1 && utf8_decode(bytes, n, &code) == n;
     return char_key_name(key, bytes, n, dest);
 }
 

@@ -44,8 +44,9 @@ int echochar(int c);
 int echo_char_bytes(const char* bytes, int n);
 // The name of a key just read, as the binding commands echo it: a
 // multi-byte character typed as a key has the rest of its bytes read and is
-// named as itself. dest holds at least 16 bytes.
-char* typed_key_name(KeyCode key, char* dest);
+// named as itself (*character, when given, tells whether it was one). dest
+// holds at least 16 bytes.
+char* typed_key_name(KeyCode key, char* dest, bool* character = nullptr);
 // Writes text on the message line only while $disinp is TRUE.
 void echo_input_text(const char* text);
 // Writes text on the message line only while $discmd is TRUE.

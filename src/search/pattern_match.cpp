@@ -934,6 +934,13 @@ long long fixed_width(const PatternElement& e) {
     }
 }
 
+// Whether (lp, off) falls between two characters (always, outside UTF-8
+// mode; the end of a line and the buffer's end are boundaries).
+bool on_char_boundary(const Line* lp, int off) {
+    if (off <= 0 || off >= lp->used) return true;
+    return cut_at_char(lp->text(), lp->used, off) == off;
+}
+
 // A heap copy of length characters from (lp, off) in buffer order, a line
 // break as 13, NUL-terminated; nullptr when memory runs out.
 void fill_text(char* out, Line* lp, int off, long long length, const Line* header) {
@@ -1131,6 +1138,12 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
         MatchEnd end;
         bool matched_here = m.utf8 ? match_here<true>(m, rest, line, offset, matched, &end)
                                    : match_here<false>(m, rest, line, offset, matched, &end);
+        // In UTF-8 mode a match begins and ends between characters: the
+        // bytes of a plain pattern (a stray byte, say) found inside a valid
+        // character are not a match.
+        bool inside = matched_here && m.utf8 &&
+                      (!on_char_boundary(start_line, start_offset) || !on_char_boundary(end.line, end.offset));
+        if (inside) matched_here = false;
         if (matched_here) {
             if (wanted <= 1) return record_match(m, start_line, start_offset, end, groups, after);
             --wanted;
@@ -1139,7 +1152,8 @@ int scan_for_match(const PatternElement* pattern, Direction d, bool after, int c
             off = end.offset;
             idx = start_idx + end.count;
         } else {
-            if (lead >= 0 && m.memo[lead].to_end && m.memo[lead].lo <= start_idx + 1 + lead_offset) return FALSE;
+            if (!inside && lead >= 0 && m.memo[lead].to_end && m.memo[lead].lo <= start_idx + 1 + lead_offset)
+                return FALSE;
             lp = start_line;
             off = start_offset;
             idx = start_idx;

@@ -16,6 +16,7 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_replace.h"
+#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -116,7 +117,10 @@ int echo_bytes_at(const char* text, int length, int column, int limit, bool* cut
             *cut = true;
             break;
         }
-        column += echochar(static_cast<unsigned char>(text[i]));
+        // In UTF-8 mode a character goes out whole.
+        int n = next_char_offset(text, length, i) - i;
+        column += n == 1 ? echochar(static_cast<unsigned char>(text[i])) : echo_char_bytes(text + i, n);
+        i += n - 1;
     }
     move_cursor(row, column);
     return column;
