@@ -15,6 +15,7 @@
 #include "macro/variable_state.h"
 #include "search/search_state.h"
 #include "tags/tag_state.h"
+#include "term/pool_state.h"
 #include "term/terminal_state.h"
 #include "text/text_state.h"
 #include "window/mouse_state.h"
@@ -39,7 +40,7 @@ struct Editor {
     SearchState search;         // the search pattern and terminators
     SupportState support;       // the support-file search
     FileState files;            // the file layer, the cipher
-    LineBlockState line_blocks; // blocks that read lines are carved from
+    BlockPool line_blocks;      // blocks that read lines are carved from
     DirectoryScan directory;    // the directory scan in progress
     VariableState variables;    // user variables and their frames
     CommandLineState command_line;  // the command line being executed

@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "term/pool_state.h"
+
 struct WordChars {
     bool table_on = false;   // $wchars is set: the table decides
     bool table[256] = {};    // indexed by the byte's unsigned value
@@ -29,13 +31,6 @@ struct MotionState {
 struct Buffer;
 struct Line;
 
-// A block undo records are carved from, and how many of them still live.
-struct UndoBlock {
-    char* start;
-    char* end;  // one past the block's last byte
-    long live;
-};
-
 struct UndoState {
     bool undoflag = true;   // $undoflag
     bool suppress = false;  // set while an entry is undone or a string inserted
@@ -47,13 +42,5 @@ struct UndoState {
     int16_t insert_end_offset = 0;
     bool insert_typed = false;  // that insertion is typed text
     bool typing = false;        // a typed character or line break is going in
-    // The blocks records are carved from, in address order; the filling
-    // block is blocks[fill_index], its free room [fill, fill_end).
-    UndoBlock* blocks = nullptr;
-    int block_count = 0;
-    int block_capacity = 0;
-    int fill_index = -1;
-    char* fill = nullptr;
-    char* fill_end = nullptr;
-    char* fill_ready = nullptr;  // its pages are in memory up to here
+    BlockPool pool;  // the blocks records are carved from
 };

@@ -1,8 +1,5 @@
 #include "edit/undo.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -10,6 +7,7 @@
 #include <cstring>
 
 #include "core/editor.h"
+#include "term/block_pool.h"
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -35,99 +33,26 @@ size_t record_size(int kind, long count) {
     return std::max(size, sizeof(UndoRecord));
 }
 
-// The index of the block holding p, or -1.
-int find_block(const void* p) {
-    const UndoState& s = ed->undo;
-    auto addr = reinterpret_cast<uintptr_t>(p);
-    int lo = 0, hi = s.block_count - 1;
-    while (lo <= hi) {
-        int mid = (lo + hi) / 2;
-        const UndoBlock& b = s.blocks[mid];
-        if (addr < reinterpret_cast<uintptr_t>(b.start))
-            hi = mid - 1;
-        else if (addr >= reinterpret_cast<uintptr_t>(b.end))
-            lo = mid + 1;
-        else
-            return mid;
-    }
-    return -1;
-}
-
-void stop_filling() {
-    UndoState& s = ed->undo;
-    s.fill_index = -1;
-    s.fill = s.fill_end = s.fill_ready = nullptr;
-}
-
-void remove_block(int i) {
-    UndoState& s = ed->undo;
-    if (i == s.fill_index)
-        stop_filling();
-    else if (i < s.fill_index)
-        --s.fill_index;
-    release(s.blocks[i].start);
-    std::memmove(&s.blocks[i], &s.blocks[i + 1], sizeof(UndoBlock) * static_cast<size_t>(s.block_count - i - 1));
-    if (--s.block_count == 0) {
-        release(s.blocks);
-        s.blocks = nullptr;
-        s.block_capacity = 0;
-    }
-}
-
-// Brings the filling block's pages in ahead of the carving, many in one
-// call rather than a page fault each; where the system cannot, they come
-// in as they are first written.
-void make_ready() {
-    UndoState& s = ed->undo;
-    char* to = s.fill_end - s.fill < static_cast<ptrdiff_t>(kReadyAhead) ? s.fill_end : s.fill + kReadyAhead;
-#ifdef MADV_POPULATE_WRITE
-    auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    auto from_addr = reinterpret_cast<uintptr_t>(s.fill_ready) & ~(page - 1);
-    auto to_addr = reinterpret_cast<uintptr_t>(to) & ~(page - 1);
-    if (to_addr > from_addr)
-        (void)::madvise(reinterpret_cast<void*>(from_addr), to_addr - from_addr, MADV_POPULATE_WRITE);
-#endif
-    s.fill_ready = to;
-}
-
 // Makes a block of at least need bytes the filling block: each new one
 // twice the size of the one before, up to kLargestBlock. While memory is
 // found, history may be given back, emptying blocks (the filling one too)
 // and the table itself: nothing of the table is held across an allocation.
 bool new_block(size_t need) {
-    UndoState& s = ed->undo;
-    size_t size = kFirstBlock << std::min(s.block_count, 8);
+    BlockPool& pool = ed->undo.pool;
+    size_t size = kFirstBlock << std::min(pool.count, 8);
     size = std::max(std::min(size, kLargestBlock), need);
     auto* mem = static_cast<char*>(allocate(size));
     if (mem == nullptr) return false;
-    if (s.block_count == s.block_capacity) {
-        int grown = s.block_capacity == 0 ? 16 : s.block_capacity * 2;
-        auto* table = static_cast<UndoBlock*>(allocate(sizeof(UndoBlock) * static_cast<size_t>(grown)));
-        if (table == nullptr) {
-            release(mem);
-            return false;
-        }
-        // The table as the allocation left it, which may be smaller or gone.
-        if (s.block_count > 0) std::memcpy(table, s.blocks, sizeof(UndoBlock) * static_cast<size_t>(s.block_count));
-        release(s.blocks);
-        s.blocks = table;
-        s.block_capacity = grown;
+    if (!pool_add(pool, mem, size)) {
+        release(mem);
+        return false;
     }
-    int at = 0;
-    while (at < s.block_count && reinterpret_cast<uintptr_t>(s.blocks[at].start) < reinterpret_cast<uintptr_t>(mem))
-        ++at;
-    std::memmove(&s.blocks[at + 1], &s.blocks[at], sizeof(UndoBlock) * static_cast<size_t>(s.block_count - at));
-    s.blocks[at] = UndoBlock{mem, mem + size, 0};
-    ++s.block_count;
-    s.fill_index = at;
-    s.fill = s.fill_ready = mem;
-    s.fill_end = mem + size;
     return true;
 }
 
 bool room_for(size_t size) {
-    const UndoState& s = ed->undo;
-    return static_cast<size_t>(s.fill_end - s.fill) >= size;
+    const BlockPool& pool = ed->undo.pool;
+    return static_cast<size_t>(pool.fill_end - pool.fill) >= size;
 }
 
 // Memory for a record of size bytes, or nullptr. Each record meets the
@@ -135,14 +60,14 @@ bool room_for(size_t size) {
 UndoRecord* new_record(size_t size) {
     if (size > kLargestCarved) return static_cast<UndoRecord*>(allocate(size));
     size = aligned(size);
-    UndoState& s = ed->undo;
+    BlockPool& pool = ed->undo.pool;
     if (room_for(size) && !pooled_allocation_allowed()) return nullptr;
     // Giving back history may have taken the filling block away.
     if (!room_for(size) && !new_block(size)) return nullptr;
-    auto* u = reinterpret_cast<UndoRecord*>(s.fill);
-    s.fill += size;
-    if (s.fill > s.fill_ready) make_ready();
-    s.blocks[s.fill_index].live++;
+    auto* u = reinterpret_cast<UndoRecord*>(pool.fill);
+    pool.fill += size;
+    if (pool.fill > pool.fill_ready) pool_make_ready(pool, kReadyAhead);
+    pool.blocks[pool.fill_index].live++;
     return u;
 }
 
@@ -150,15 +75,15 @@ UndoRecord* new_record(size_t size) {
 // filling block, so taking entries back and making them again costs no
 // memory; any other leaves its room until the whole block goes.
 void free_record(UndoRecord* u) {
-    UndoState& s = ed->undo;
-    int i = s.block_count == 0 ? -1 : find_block(u);
+    BlockPool& pool = ed->undo.pool;
+    int i = pool.count == 0 ? -1 : pool_find(pool, u);
     if (i < 0) {
         release(u);
         return;
     }
-    if (i == s.fill_index && reinterpret_cast<char*>(u) + aligned(record_size(u->kind, u->count)) == s.fill)
-        s.fill = reinterpret_cast<char*>(u);
-    if (--s.blocks[i].live == 0) remove_block(i);
+    if (i == pool.fill_index && reinterpret_cast<char*>(u) + aligned(record_size(u->kind, u->count)) == pool.fill)
+        pool.fill = reinterpret_cast<char*>(u);
+    if (--pool.blocks[i].live == 0) pool_remove(pool, i);
 }
 
 bool recording() { return ed->undo.undoflag && !ed->undo.suppress; }

@@ -53,24 +53,4 @@ struct CaseTables {
     unsigned changes = 0;  // counts changes to the tables: copies made from them can tell they are stale
 };
 
-// One block and how many of the lines carved from it are still alive.
-struct LineBlock {
-    char* start;
-    char* end;   // one past the block's last byte
-    long live;   // lines carved and not yet released
-};
-
-// Every block in address order (so a line's block is found by a binary
-// search), and the block lines are being carved from.
-struct LineBlockState {
-    LineBlock* blocks = nullptr;  // from allocate; count used, capacity made
-    int count = 0;
-    int capacity = 0;
-    char* fill = nullptr;      // next free byte of the filling block
-    char* fill_end = nullptr;  // end of the filling block
-    char* fill_start = nullptr;  // start of the filling block, nullptr when none
-    int fill_index = -1;         // the filling block's place in blocks, -1 when none
-    char* fill_ready = nullptr;  // the filling block's pages are in memory up to here
-};
-
 constexpr size_t kLineBlockSize = size_t{1} << 20;

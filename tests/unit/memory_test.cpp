@@ -143,7 +143,7 @@ protected:
         // Each deletion is an entry of its own, the oldest for the "a".
         for (int i = 0; i < 8; ++i) ASSERT_EQ(line_delete(1, false), TRUE);
         ASSERT_EQ(curbp()->undo_count, 8);
-        ASSERT_EQ(ed->undo.block_count, 1);
+        ASSERT_EQ(ed->undo.pool.count, 1);
     }
     // The deleted characters, newest first.
     std::string deleted() const {
@@ -161,14 +161,14 @@ TEST_F(PooledRecords, TrimmedOldestFirstAndTheirBlockGivenBack) {
     ASSERT_NE(p, nullptr);
     release(p);
     EXPECT_EQ(deleted(), "hgfedcb");
-    EXPECT_EQ(ed->undo.block_count, 1);
+    EXPECT_EQ(ed->undo.pool.count, 1);
 
     fail_allocation_after(1, true);
     EXPECT_EQ(allocate(64), nullptr);
     fail_allocation_after(0);
     EXPECT_EQ(curbp()->undo_list, nullptr);
-    EXPECT_EQ(ed->undo.block_count, 0) << "the empty block is given back";
-    EXPECT_EQ(ed->undo.blocks, nullptr);
+    EXPECT_EQ(ed->undo.pool.count, 0) << "the empty block is given back";
+    EXPECT_EQ(ed->undo.pool.blocks, nullptr);
 }
 
 // A record carved from room already there is refused by the hook as an
@@ -177,7 +177,7 @@ TEST_F(PooledRecords, EachRecordMeetsTheAllocationHook) {
     ASSERT_EQ(line_insert_string("xy"), TRUE);
     curwp()->pos.dot_offset = 0;
     const int before = curbp()->undo_count;
-    ASSERT_EQ(ed->undo.block_count, 1);
+    ASSERT_EQ(ed->undo.pool.count, 1);
     fail_allocation_after(1);
     ASSERT_EQ(line_delete(1, false), TRUE);
     EXPECT_EQ(t.text_with_point(), "|y\n");
@@ -192,14 +192,14 @@ TEST_F(PooledRecords, EachRecordMeetsTheAllocationHook) {
 TEST_F(PooledRecords, NewestRecordTakenBackGivesItsRoomBack) {
     ASSERT_EQ(line_insert_string("xyz"), TRUE);
     curwp()->pos.dot_offset = 0;
-    const char* fill = ed->undo.fill;
+    const char* fill = ed->undo.pool.fill;
     ASSERT_NE(fill, nullptr);
     for (int i = 0; i < 3; ++i) {
         curwp()->pos.dot_offset = static_cast<int16_t>(i);
         ASSERT_EQ(line_delete(1, false), TRUE);
-        EXPECT_NE(ed->undo.fill, fill);
+        EXPECT_NE(ed->undo.pool.fill, fill);
         ASSERT_EQ(undo_one(), TRUE);
-        EXPECT_EQ(ed->undo.fill, fill);
+        EXPECT_EQ(ed->undo.pool.fill, fill);
     }
     EXPECT_EQ(t.text(), "xyz\n");
 }
@@ -213,11 +213,11 @@ TEST(PooledRecordBlocks, NewBlockFoundByGivingBackTheLastOne) {
     Buffer* bp = curbp();
     // Records until one more fits, that one, then all but it given back.
     int fillers = 0;
-    for (; ed->undo.block_count == 0 || ed->undo.fill_end - ed->undo.fill >= 48; ++fillers)
+    for (; ed->undo.pool.count == 0 || ed->undo.pool.fill_end - ed->undo.pool.fill >= 48; ++fillers)
         record_undo_text(UndoKind::DSTR, 1, "f");
     record_undo_text(UndoKind::DSTR, 1, "o");
-    ASSERT_EQ(ed->undo.block_count, 1);
-    ASSERT_LT(ed->undo.fill_end - ed->undo.fill, 24) << "the block is full";
+    ASSERT_EQ(ed->undo.pool.count, 1);
+    ASSERT_LT(ed->undo.pool.fill_end - ed->undo.pool.fill, 24) << "the block is full";
     for (int i = 0; i < fillers; ++i) ASSERT_TRUE(drop_oldest_undo(bp));
     ASSERT_EQ(bp->undo_count, 1);
 
@@ -227,9 +227,9 @@ TEST(PooledRecordBlocks, NewBlockFoundByGivingBackTheLastOne) {
     fail_allocation_after(0);
     ASSERT_EQ(bp->undo_count, 1);
     EXPECT_EQ(bp->undo_list->data[0], 'h');
-    EXPECT_EQ(ed->undo.block_count, 1);
+    EXPECT_EQ(ed->undo.pool.count, 1);
     free_undos(bp);
-    EXPECT_EQ(ed->undo.blocks, nullptr);
+    EXPECT_EQ(ed->undo.pool.blocks, nullptr);
 }
 
 TEST(AllocationHook, CountsAllocationsFromNow) {
