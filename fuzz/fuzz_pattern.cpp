@@ -7,7 +7,8 @@
 //   - a scan that fails, or runs out of memory (ABORT), moves nothing;
 //   - a match found lies on the searched side of the point, the point and
 //     marks 10 and 11 are at its ends, and $match is exactly the text there;
-//   - a plain pattern finds what trying every start finds.
+//   - a plain pattern finds what trying every start finds (in UTF-8 mode,
+//     every start between characters whose match ends between characters).
 //
 // Input: byte 0 steers the run, byte 1 is the pattern's length, byte 2
 // places the point, byte 3 picks the allocation that fails; then the
@@ -171,7 +172,12 @@ long plain_search(const std::string& flat, const char* pattern, long point, bool
         if (n > 1 && (upper_code(static_cast<int32_t>(k)) != k || lower_code(static_cast<int32_t>(k)) != k)) wide = true;
         b += static_cast<size_t>(n);
     }
-    auto matches = [&](size_t i) { return wide ? same_chars(i) : same(i); };
+    // In UTF-8 mode a match begins and ends between characters.
+    auto boundary = [&](size_t i) {
+        return !utf8_mode() || cut_at_char(flat.data(), static_cast<int>(flat.size()), static_cast<int>(i)) ==
+                                   static_cast<int>(i);
+    };
+    auto matches = [&](size_t i) { return (wide ? same_chars(i) : same(i)) && boundary(i) && boundary(i + m); };
     int left = count < 1 ? 1 : count;
     if (forward) {
         for (size_t i = static_cast<size_t>(point); i + m <= flat.size(); ++i) {
