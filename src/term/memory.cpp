@@ -46,6 +46,8 @@ void* reallocate(void* block, size_t size) {
 
 void release(void* block) { std::free(block); }
 
+void* allocate_spare(size_t size) { return injected_failure() ? nullptr : std::malloc(size == 0 ? 1 : size); }
+
 bool pooled_allocation_allowed() {
     for (;;) {
         if (!injected_failure()) return true;

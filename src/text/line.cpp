@@ -520,7 +520,9 @@ bool line_replace_chars(int count, const char* text, int length) {
         // that the copies a line grown again and again leaves behind in
         // blocks add up to about eight times its length, and the copying
         // to a multiple of it, not to its length squared.
-        np = line_alloc_in_block(grown_size(new_used + new_used / 8), kLineBlockSize);
+        int size = grown_size(new_used + new_used / 8);
+        np = line_alloc_to_grow(size);
+        if (np == nullptr) np = line_alloc(size);
         // Nothing has changed yet: the two steps meet the shortage as
         // they always do.
         if (np == nullptr) return false;

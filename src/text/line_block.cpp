@@ -23,8 +23,9 @@ BlockPool& state() { return ed->line_blocks; }
 
 size_t aligned(size_t n) { return (n + kRecordAlign - 1) & ~(kRecordAlign - 1); }
 
-// Makes a block of at least need bytes the filling block.
-bool new_block(size_t need, size_t expected) {
+// Makes a block of at least need bytes the filling block; with spare, only
+// from memory that is free (no undo history is given back for it).
+bool new_block(size_t need, size_t expected, bool spare = false) {
     BlockPool& s = state();
     // The text still to come plus a record for every 32 bytes of it: a
     // small file gets a small block, a big one blocks of the full size.
@@ -32,7 +33,7 @@ bool new_block(size_t need, size_t expected) {
     if (size > kLineBlockSize) size = kLineBlockSize;
     if (size < kMinBlock) size = kMinBlock;
     if (size < need) size = need;
-    auto* mem = static_cast<char*>(allocate(size));
+    auto* mem = static_cast<char*>(spare ? allocate_spare(size) : allocate(size));
     if (mem == nullptr) return false;
 
     int old = s.fill_index;
@@ -78,6 +79,15 @@ Line* line_alloc_in_block(int n, size_t expected) {
         force_message("%%Out of memory");
         return nullptr;
     }
+    return carve(n, need);
+}
+
+Line* line_alloc_to_grow(int n) {
+    if (n < 0 || n > kMaxLineLength) return nullptr;
+    const BlockPool& s = state();
+    size_t need = aligned(sizeof(Line) + static_cast<size_t>(n));
+    bool room = static_cast<size_t>(s.fill_end - s.fill) >= need;
+    if (room ? !pooled_allocation_allowed() : !new_block(need, kLineBlockSize, true)) return nullptr;
     return carve(n, need);
 }
 

@@ -17,6 +17,12 @@ struct Line;
 // carved from room already there meets the allocation test hook as an
 // allocation of its own would.
 Line* line_alloc_in_block(int n, size_t expected);
+// A line of n bytes to take the place of a line that grows (a replacement
+// over a big file grows many): carved from the filling block, or from a new
+// block when the memory for one is free; nullptr (no message) otherwise, and
+// a line of its own from line_alloc is then the way on, so that a shortage
+// never gives back history for a block a small allocation can do without.
+Line* line_alloc_to_grow(int n);
 // The same line carved from the room left in the filling block, or nullptr
 // (and nothing done, no message) when that room is too small or n is out of
 // range: line_alloc_in_block is then the way on. The reader's fast path,

@@ -13,6 +13,7 @@
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "text/line_replace.h"
 #include "window/window.h"
 
 namespace {
@@ -130,6 +131,19 @@ TEST_F(UndoTrimming, PrimitiveSucceedsOnGivenBackMemory) {
     EXPECT_EQ(linsert(1, 'x'), TRUE);
     EXPECT_EQ(t.text_with_point(), "abx|c\n");
     EXPECT_EQ(undo_tags(old), std::vector<int>{2});
+}
+
+// A replacement that grows its line takes a new line block only when the
+// memory is free: refused, the line takes a small allocation of its own, and
+// no history is given back for a block that was never needed.
+TEST_F(UndoTrimming, ALineGrownByAReplacementGivesBackNoHistoryForABlock) {
+    t.set_text("one |fen two\n");
+    fail_allocation_after(1);  // the new block
+    EXPECT_TRUE(line_replace_chars(3, "marsh", 5));
+    fail_allocation_after(0);
+    EXPECT_EQ(t.text_with_point(), "one marsh| two\n");
+    EXPECT_EQ(undo_tags(old), (std::vector<int>{2, 1}));
+    EXPECT_EQ(undo_tags(recent), (std::vector<int>{2, 1}));
 }
 
 // Records made by edits are carved from blocks: the reclaimer still gives
