@@ -3,8 +3,6 @@
 #pragma once
 #include <cstdint>
 
-#include "term/pool_state.h"
-
 struct WordChars {
     bool table_on = false;   // $wchars is set: the table decides
     bool table[256] = {};    // indexed by the byte's unsigned value
@@ -42,5 +40,4 @@ struct UndoState {
     int16_t insert_end_offset = 0;
     bool insert_typed = false;  // that insertion is typed text
     bool typing = false;        // a typed character or line break is going in
-    BlockPool pool;  // the blocks records are carved from
 };

@@ -37,8 +37,7 @@ size_t record_size(int kind, long count) {
 // twice the size of the one before, up to kLargestBlock. While memory is
 // found, history may be given back, emptying blocks (the filling one too)
 // and the table itself: nothing of the table is held across an allocation.
-bool new_block(size_t need) {
-    BlockPool& pool = ed->undo.pool;
+bool new_block(BlockPool& pool, size_t need) {
     size_t size = kFirstBlock << std::min(pool.count, 8);
     size = std::max(std::min(size, kLargestBlock), need);
     auto* mem = static_cast<char*>(allocate(size));
@@ -50,20 +49,19 @@ bool new_block(size_t need) {
     return true;
 }
 
-bool room_for(size_t size) {
-    const BlockPool& pool = ed->undo.pool;
+bool room_for(const BlockPool& pool, size_t size) {
     return static_cast<size_t>(pool.fill_end - pool.fill) >= size;
 }
 
 // Memory for a record of size bytes, or nullptr. Each record meets the
 // allocation hook once, as an allocation of its own would.
-UndoRecord* new_record(size_t size) {
+UndoRecord* new_record(Buffer* bp, size_t size) {
     if (size > kLargestCarved) return static_cast<UndoRecord*>(allocate(size));
     size = aligned(size);
-    BlockPool& pool = ed->undo.pool;
-    if (room_for(size) && !pooled_allocation_allowed()) return nullptr;
+    BlockPool& pool = bp->undo_pool;
+    if (room_for(pool, size) && !pooled_allocation_allowed()) return nullptr;
     // Giving back history may have taken the filling block away.
-    if (!room_for(size) && !new_block(size)) return nullptr;
+    if (!room_for(pool, size) && !new_block(pool, size)) return nullptr;
     auto* u = reinterpret_cast<UndoRecord*>(pool.fill);
     pool.fill += size;
     if (pool.fill > pool.fill_ready) pool_make_ready(pool, kReadyAhead);
@@ -74,8 +72,8 @@ UndoRecord* new_record(size_t size) {
 // Gives a record back: the newest one carved gives its room back to the
 // filling block, so taking entries back and making them again costs no
 // memory; any other leaves its room until the whole block goes.
-void free_record(UndoRecord* u) {
-    BlockPool& pool = ed->undo.pool;
+void free_record(Buffer* bp, UndoRecord* u) {
+    BlockPool& pool = bp->undo_pool;
     int i = pool.count == 0 ? -1 : pool_find(pool, u);
     if (i < 0) {
         release(u);
@@ -143,7 +141,7 @@ void record(int kind, long count, int character, const char* text) {
             if (run != head) {
                 bp->undo_list = run;
                 bp->undo_count--;
-                free_record(head);
+                free_record(bp, head);
             }
             run->count += static_cast<int32_t>(count);
             ed->undo.insert_typed = ed->undo.insert_typed && ed->undo.typing;
@@ -158,7 +156,7 @@ void record(int kind, long count, int character, const char* text) {
 }
 
 void add_entry(Buffer* bp, const Window* wp, int kind, long count, int character, const char* text, long number) {
-    UndoRecord* u = new_record(record_size(kind, count));
+    UndoRecord* u = new_record(bp, record_size(kind, count));
     if (u == nullptr) return;  // the change goes ahead without an entry
     if (number < 0) number = line_number(bp, wp->pos.dot_line);
     u->kind = static_cast<int8_t>(kind);
@@ -290,14 +288,14 @@ int undo_one() {
     move_point_to(u);
     int s = apply_inverse(u);
     us.suppress = saved;
-    free_record(u);
+    free_record(bp, u);
     return s;
 }
 
 void free_undos(Buffer* bp) {
     for (UndoRecord* u = bp->undo_list; u != nullptr;) {
         UndoRecord* next = u->next;
-        free_record(u);
+        free_record(bp, u);
         u = next;
     }
     if (bp->undo_count != 0) count_changed(bp);
@@ -311,7 +309,7 @@ bool drop_oldest_undo(Buffer* bp) {
     if (*link == nullptr) return false;
     while ((*link)->next != nullptr) link = &(*link)->next;
     if (*link == bp->undo_list && ed->undo.insert_buffer == bp) forget_insertion();
-    free_record(*link);
+    free_record(bp, *link);
     *link = nullptr;
     bp->undo_count--;
     count_changed(bp);

@@ -5,6 +5,7 @@
 
 #include "core/status.h"
 #include "text/positions.h"
+#include "term/pool_state.h"
 
 struct Line;
 struct UndoRecord;
@@ -63,6 +64,10 @@ struct Buffer {
     ParamName* param_names;
     UndoRecord* undo_list;  // newest first
     int32_t undo_count;
+    // The blocks its undo records are carved from: a buffer's oldest
+    // entries share its oldest blocks, so trimming its history gives memory
+    // back without touching another buffer's.
+    BlockPool undo_pool;
     int32_t use_stamp;  // buffer-use counter when last made current
 };
 

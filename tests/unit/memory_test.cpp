@@ -10,6 +10,7 @@
 
 #include "core/editor.h"
 #include "edit/undo.h"
+#include "term/block_pool.h"
 #include "test_editor.h"
 #include "text/buffer.h"
 #include "text/line.h"
@@ -157,7 +158,7 @@ protected:
         // Each deletion is an entry of its own, the oldest for the "a".
         for (int i = 0; i < 8; ++i) ASSERT_EQ(line_delete(1, false), TRUE);
         ASSERT_EQ(curbp()->undo_count, 8);
-        ASSERT_EQ(ed->undo.pool.count, 1);
+        ASSERT_EQ(curbp()->undo_pool.count, 1);
     }
     // The deleted characters, newest first.
     std::string deleted() const {
@@ -175,14 +176,14 @@ TEST_F(PooledRecords, TrimmedOldestFirstAndTheirBlockGivenBack) {
     ASSERT_NE(p, nullptr);
     release(p);
     EXPECT_EQ(deleted(), "hgfedcb");
-    EXPECT_EQ(ed->undo.pool.count, 1);
+    EXPECT_EQ(curbp()->undo_pool.count, 1);
 
     fail_allocation_after(1, true);
     EXPECT_EQ(allocate(64), nullptr);
     fail_allocation_after(0);
     EXPECT_EQ(curbp()->undo_list, nullptr);
-    EXPECT_EQ(ed->undo.pool.count, 0) << "the empty block is given back";
-    EXPECT_EQ(ed->undo.pool.blocks, nullptr);
+    EXPECT_EQ(curbp()->undo_pool.count, 0) << "the empty block is given back";
+    EXPECT_EQ(curbp()->undo_pool.blocks, nullptr);
 }
 
 // A record carved from room already there is refused by the hook as an
@@ -191,7 +192,7 @@ TEST_F(PooledRecords, EachRecordMeetsTheAllocationHook) {
     ASSERT_EQ(line_insert_string("xy"), TRUE);
     curwp()->pos.dot_offset = 0;
     const int before = curbp()->undo_count;
-    ASSERT_EQ(ed->undo.pool.count, 1);
+    ASSERT_EQ(curbp()->undo_pool.count, 1);
     fail_allocation_after(1);
     ASSERT_EQ(line_delete(1, false), TRUE);
     EXPECT_EQ(t.text_with_point(), "|y\n");
@@ -206,16 +207,58 @@ TEST_F(PooledRecords, EachRecordMeetsTheAllocationHook) {
 TEST_F(PooledRecords, NewestRecordTakenBackGivesItsRoomBack) {
     ASSERT_EQ(line_insert_string("xyz"), TRUE);
     curwp()->pos.dot_offset = 0;
-    const char* fill = ed->undo.pool.fill;
+    const char* fill = curbp()->undo_pool.fill;
     ASSERT_NE(fill, nullptr);
     for (int i = 0; i < 3; ++i) {
         curwp()->pos.dot_offset = static_cast<int16_t>(i);
         ASSERT_EQ(line_delete(1, false), TRUE);
-        EXPECT_NE(ed->undo.pool.fill, fill);
+        EXPECT_NE(curbp()->undo_pool.fill, fill);
         ASSERT_EQ(undo_one(), TRUE);
-        EXPECT_EQ(ed->undo.pool.fill, fill);
+        EXPECT_EQ(curbp()->undo_pool.fill, fill);
     }
     EXPECT_EQ(t.text(), "xyz\n");
+}
+
+// Each buffer's records come from blocks of its own, so that trimming the
+// least recently used buffer's history gives memory back, one block at a
+// time from its oldest, without another buffer's entries going with it.
+TEST(PooledRecordBlocks, EachBufferCarvesFromBlocksOfItsOwn) {
+    TestEditor t;
+    Buffer* mine = curbp();
+    Buffer* other = find_buffer("other", true, 0);
+    Window* wp = curwp();
+    auto record_in = [&](Buffer* bp, char c) {
+        wp->buffer = bp;
+        ed->text.current_buffer = bp;
+        wp->pos.dot_line = bp->header_line;
+        wp->pos.dot_offset = 0;
+        record_undo(UndoKind::DELC, 1, c);
+    };
+    for (int i = 0; i < 400; ++i) {  // turn about, past a first block's room
+        record_in(other, 'o');
+        record_in(mine, 'm');
+    }
+    ASSERT_EQ(other->undo_count, 400);
+    ASSERT_EQ(mine->undo_count, 400);
+    ASSERT_GT(other->undo_pool.count, 1);
+    for (const UndoRecord* u = other->undo_list; u != nullptr; u = u->next) {
+        EXPECT_GE(pool_find(other->undo_pool, u), 0);
+        EXPECT_EQ(pool_find(mine->undo_pool, u), -1);
+    }
+    // Its oldest entries given back one by one: its first block goes back
+    // before its newest entries do, and the other buffer keeps all it had.
+    int blocks = other->undo_pool.count;
+    int dropped = 0;
+    while (other->undo_pool.count == blocks) {
+        ASSERT_TRUE(drop_oldest_undo(other));
+        ++dropped;
+    }
+    EXPECT_LT(dropped, 400);
+    EXPECT_EQ(mine->undo_count, 400);
+    free_undos(other);
+    EXPECT_EQ(other->undo_pool.count, 0);
+    EXPECT_EQ(other->undo_pool.blocks, nullptr);
+    record_in(mine, 'x');  // leave the window on a buffer of its own
 }
 
 // The memory for a new block is found by giving back the last record of
@@ -227,11 +270,11 @@ TEST(PooledRecordBlocks, NewBlockFoundByGivingBackTheLastOne) {
     Buffer* bp = curbp();
     // Records until one more fits, that one, then all but it given back.
     int fillers = 0;
-    for (; ed->undo.pool.count == 0 || ed->undo.pool.fill_end - ed->undo.pool.fill >= 48; ++fillers)
+    for (; curbp()->undo_pool.count == 0 || curbp()->undo_pool.fill_end - curbp()->undo_pool.fill >= 48; ++fillers)
         record_undo_text(UndoKind::DSTR, 1, "f");
     record_undo_text(UndoKind::DSTR, 1, "o");
-    ASSERT_EQ(ed->undo.pool.count, 1);
-    ASSERT_LT(ed->undo.pool.fill_end - ed->undo.pool.fill, 24) << "the block is full";
+    ASSERT_EQ(curbp()->undo_pool.count, 1);
+    ASSERT_LT(curbp()->undo_pool.fill_end - curbp()->undo_pool.fill, 24) << "the block is full";
     for (int i = 0; i < fillers; ++i) ASSERT_TRUE(drop_oldest_undo(bp));
     ASSERT_EQ(bp->undo_count, 1);
 
@@ -241,9 +284,9 @@ TEST(PooledRecordBlocks, NewBlockFoundByGivingBackTheLastOne) {
     fail_allocation_after(0);
     ASSERT_EQ(bp->undo_count, 1);
     EXPECT_EQ(bp->undo_list->data[0], 'h');
-    EXPECT_EQ(ed->undo.pool.count, 1);
+    EXPECT_EQ(curbp()->undo_pool.count, 1);
     free_undos(bp);
-    EXPECT_EQ(ed->undo.pool.blocks, nullptr);
+    EXPECT_EQ(curbp()->undo_pool.blocks, nullptr);
 }
 
 TEST(AllocationHook, CountsAllocationsFromNow) {
