@@ -60,6 +60,7 @@
 #include "term/memory.h"
 #include "text/buffer.h"
 #include "text/line.h"
+#include "silent_terminal.h"
 
 namespace {
 
@@ -182,24 +183,6 @@ std::string build_text(const uint8_t* data, size_t size, Run& run) {
     return text;
 }
 
-// A terminal that takes everything and shows nothing: the messages of
-// readin still land in last_message.
-int no_op() { return 0; }
-int no_op_int(int) { return 0; }
-int no_op_move(int, int) { return 0; }
-int no_op_name(const char*) { return 0; }
-
-void attach_null_terminal(Editor& editor) {
-    Terminal& t = editor.terminal.term;
-    t.last_row = 23;
-    t.cols = 80;
-    t.open = t.close = t.key_open = t.key_close = t.get_key = no_op;
-    t.flush = t.erase_eol = t.erase_page = t.clear_desk = t.beep = no_op;
-    t.put_char = t.reverse = t.set_fg = t.set_bg = no_op_int;
-    t.move = no_op_move;
-    t.set_resolution = no_op_name;
-}
-
 // The cipher in the state a file of this key starts from.
 void prime_cipher(const char* key) {
     std::string typed = key;
@@ -309,7 +292,8 @@ void check_readin(const std::string& plain, const std::vector<Expected>& lines, 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto editor = std::make_unique<Editor>();
     ed = editor.get();
-    attach_null_terminal(*editor);
+    // No keys: a question would be answered with ^G.
+    silent_terminal::attach(editor->terminal.term, nullptr, nullptr);
     check(init_editor("main") == TRUE, "init_editor failed");
 
     Run run;

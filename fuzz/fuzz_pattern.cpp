@@ -38,24 +38,9 @@
 #include "text/line.h"
 #include "text/utf8.h"
 #include "window/window.h"
+#include "silent_terminal.h"
 
 namespace {
-
-int no_op() { return 0; }
-int no_op_int(int) { return 0; }
-int no_op_move(int, int) { return 0; }
-int no_op_name(const char*) { return 0; }
-
-void attach_null_terminal(Editor& editor) {
-    Terminal& t = editor.terminal.term;
-    t.last_row = 23;
-    t.cols = 80;
-    t.open = t.close = t.key_open = t.key_close = t.get_key = no_op;
-    t.flush = t.erase_eol = t.erase_page = t.clear_desk = t.beep = no_op;
-    t.put_char = t.reverse = t.set_fg = t.set_bg = no_op_int;
-    t.move = no_op_move;
-    t.set_resolution = no_op_name;
-}
 
 void check(bool ok) {
     if (!ok) std::abort();
@@ -202,7 +187,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 4) return 0;
     auto editor = std::make_unique<Editor>();
     ed = editor.get();
-    attach_null_terminal(*editor);
+    // No keys: a question would be answered with ^G.
+    silent_terminal::attach(editor->terminal.term, nullptr, nullptr);
     check(init_editor("main") == TRUE);
     init_case_tables();
 
