@@ -204,12 +204,7 @@ bool command_loop_turn() {
     int n = 1;
     if (core.pending_prefix != 0) {
         int low = key & 0xFF;
-        // A prefixed multi-byte character is one key, its lead byte with
-        // the prefix: the rest of it is read now, not left to be typed.
-        if (utf8_mode() && (key & ~0xFF) == 0 && utf8_lead_length(key) != 0) {
-            char bytes[4];
-            read_char_bytes(key, bytes);
-        }
+        finish_prefixed_char(key);
         if (is_lower(low)) key = (key & ~0xFF) | to_upper(low);
         key |= core.pending_prefix;
         f = core.pending_flag;
@@ -263,7 +258,7 @@ int dispatch_key(KeyCode c, bool f, int n) {
     // of the rest of it; a key that cannot continue it is left for the next
     // command, and what came before stands as stray bytes.
     TypedChar tc{{static_cast<char>(c & 0xFF)}, 1};
-    if (c >= 0xC2 && c <= 0xF4 && utf8_mode()) tc.length = read_char_bytes(c, tc.bytes);
+    if (utf8_mode() && utf8_lead_length(c) != 0) tc.length = read_char_bytes(c, tc.bytes);
 
     // A separator goes in after the expansion of the word it ends.
     if (is_word_char_at(tc.bytes, tc.length, 0)) {

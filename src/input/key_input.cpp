@@ -79,13 +79,7 @@ KeyCode read_command_key() {
     else
         return key;
     KeyCode next = read_key();
-    // A prefixed multi-byte character is one key: its lead byte with the
-    // prefix. The rest of it is read here, so that none of it goes into
-    // the text after the prefixed key is done.
-    if (utf8_mode() && (next & ~0xFF) == 0 && utf8_lead_length(next) != 0) {
-        char bytes[4];
-        read_char_bytes(next, bytes);
-    }
+    finish_prefixed_char(next);
     return (next & ~0xFF) | to_upper(next & 0xFF) | flag;
 }
 
@@ -119,6 +113,12 @@ int read_char_bytes(KeyCode first, char* out) {
         out[n++] = static_cast<char>(key);
     }
     return n;
+}
+
+void finish_prefixed_char(KeyCode key) {
+    if (!utf8_mode() || (key & ~0xFF) != 0 || utf8_lead_length(key) == 0) return;
+    char bytes[4];
+    read_char_bytes(key, bytes);
 }
 
 KeyCode char_to_key(int c) {

@@ -14,6 +14,10 @@ int key_to_char(KeyCode k);
 // before it are returned as they are (stray bytes, not a character). Any
 // other key (and every key outside UTF-8 mode) gives its one byte.
 int read_char_bytes(KeyCode first, char* out);
+// After a prefix key, a multi-byte character is one key: its lead byte with
+// the prefix. This reads the rest of it (in UTF-8 mode, when key is a lead
+// byte), so that none of it goes into the text after the prefixed key.
+void finish_prefixed_char(KeyCode key);
 KeyCode char_to_key(int c);
 
 // abort-command, and what every reader does with the abort key: a beep, the

@@ -87,22 +87,27 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator) {
     return column;
 }
 
-int echo_text_at(const char* text, int start_column, int limit_column) {
+int echo_bytes_at(const char* text, int length, int start_column, int limit_column, bool* cut) {
     int row = term().last_row;
     int column = start_column;
-    const int used = static_cast<int>(std::strlen(text));
-    for (int i = 0; i < used;) {
+    for (int i = 0; i < length;) {
         move_cursor(row, column);
         if (column >= limit_column) {
             echo_put('$');
             ++column;
+            if (cut != nullptr) *cut = true;
             break;
         }
-        int n = next_char_offset(text, used, i) - i;
+        int n = next_char_offset(text, length, i) - i;
         column += n == 1 ? echochar(static_cast<unsigned char>(text[i])) : echo_char_bytes(text + i, n);
         i += n;
     }
     move_cursor(row, column);
+    return column;
+}
+
+int echo_text_at(const char* text, int start_column, int limit_column) {
+    int column = echo_bytes_at(text, static_cast<int>(std::strlen(text)), start_column, limit_column);
     term().flush();
     return column;
 }

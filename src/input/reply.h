@@ -36,6 +36,9 @@ int mlprompt(const char* prompt, const char* default_text, KeyCode terminator);
 // Echoes text from start_column, cut with "$" at limit_column; the column
 // after it.
 int echo_text_at(const char* text, int start_column, int limit_column);
+// The same for length bytes that may hold NULs, without the flush; *cut,
+// when given, is set when the "$" was written.
+int echo_bytes_at(const char* text, int length, int start_column, int limit_column, bool* cut = nullptr);
 // Echoes one character in its visible form; the columns it took.
 int echochar(int c);
 // Echoes one character given as its n bytes (as read_char_bytes or char_at

@@ -16,7 +16,6 @@
 #include "text/buffer.h"
 #include "text/line.h"
 #include "text/line_replace.h"
-#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -103,27 +102,6 @@ int replace_with_bytes(int count, const char* text, int length) {
     s = insert_bytes(text, length);
     ed->search.inserted_length = s == TRUE ? length : 0;
     return s;
-}
-
-// Echoes length bytes from column on as echo_text_at does, cut with "$" at
-// limit; the column after them. *cut tells whether the "$" was written.
-int echo_bytes_at(const char* text, int length, int column, int limit, bool* cut) {
-    int row = term().last_row;
-    for (int i = 0; i < length; ++i) {
-        move_cursor(row, column);
-        if (column >= limit) {
-            echo_put('$');
-            ++column;
-            *cut = true;
-            break;
-        }
-        // In UTF-8 mode a character goes out whole.
-        int n = next_char_offset(text, length, i) - i;
-        column += n == 1 ? echochar(static_cast<unsigned char>(text[i])) : echo_char_bytes(text + i, n);
-        i += n - 1;
-    }
-    move_cursor(row, column);
-    return column;
 }
 
 // "Replace '<match>' with '<replacement>'? "
