@@ -533,7 +533,8 @@ int update(bool force) {
     // The point's column must stay left of the last one, which is kept for
     // the "$"; a wide character at the point needs its second column left
     // of it too, or it would show as a blank under the cursor.
-    int last_point_col = point_char_width(wp) == 2 && cols > 2 ? cols - 2 : cols - 1;
+    const bool wide_point = point_char_width(wp) == 2;
+    int last_point_col = wide_point && cols > 2 ? cols - 2 : cols - 1;
     bool extended_now = false;
     if (d.hscroll) {
         while (d.point_col >= last_point_col) {
@@ -547,7 +548,7 @@ int update(bool force) {
         d.extended_shift = d.point_col - ((d.point_col - cols) % size + t.scroll_margin) + 1;
         // With a small margin the shift can take the point to column 0 or
         // past it; a wide character there needs its place right of the "$".
-        int lowest = point_char_width(wp) == 2 ? 1 : 0;
+        int lowest = wide_point ? 1 : 0;
         if (d.point_col - d.extended_shift < lowest) d.extended_shift = d.point_col - lowest;
         VideoLine* v = d.vscreen[d.point_row];
         draw_row(wp, d.point_row, wp->pos.dot_line, d.extended_shift);

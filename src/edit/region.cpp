@@ -118,12 +118,7 @@ const char* region_text(char* dest) {
         text[length++] = static_cast<char>(c);
         return true;
     });
-    int end = 0;
-    while (end < length) {
-        int next = next_char_offset(text, length, end);
-        if (next > kRegionTextMax) break;
-        end = next;
-    }
+    int end = cut_at_char(text, length, kRegionTextMax);
     std::memcpy(dest, text, static_cast<size_t>(end));
     dest[end] = '\0';
     return dest;

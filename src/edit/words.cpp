@@ -1,5 +1,7 @@
 #include "edit/words.h"
 
+#include <cstdlib>
+
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "edit/editing.h"
@@ -11,7 +13,6 @@
 #include "text/case_table.h"
 #include "text/kill_ring.h"
 #include "text/line.h"
-#include "text/utf8.h"
 #include "window/window.h"
 
 namespace {
@@ -25,14 +26,8 @@ int step(bool forward, long* bytes = nullptr) {
     Window* wp = curwp();
     const Line* lp = wp->pos.dot_line;
     int at = wp->pos.dot_offset;
-    if (utf8_mode() && (forward ? at < lp->used : at > 0)) {
-        int to = forward ? next_char_offset(lp->text(), lp->used, at) : prev_char_offset(lp->text(), lp->used, at);
-        wp->pos.dot_offset = static_cast<int16_t>(to);
-        if (bytes != nullptr) *bytes += forward ? to - at : at - to;
-        return TRUE;
-    }
     int s = forward ? forward_character(false, 1) : backward_character(false, 1);
-    if (s == TRUE && bytes != nullptr) ++*bytes;
+    if (s == TRUE && bytes != nullptr) *bytes += wp->pos.dot_line == lp ? std::abs(wp->pos.dot_offset - at) : 1;
     return s;
 }
 

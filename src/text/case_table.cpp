@@ -79,13 +79,11 @@ void reverse_string(char* s) {
 
 namespace {
 
-int encoded_length(int32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }
-
 int32_t wide_case(int32_t code, bool upper) {
     auto w = static_cast<wint_t>(code);
     auto other = static_cast<int32_t>(upper ? std::towupper(w) : std::towlower(w));
     // ı (U+0131, two bytes) upper-cases to I (one): such a letter stays.
-    return encoded_length(other) == encoded_length(code) ? other : code;
+    return utf8_length(other) == utf8_length(code) ? other : code;
 }
 
 }  // namespace

@@ -53,24 +53,18 @@ int text_columns(const char* text, int length) {
     return col;
 }
 
-int advance_column_at(const Line* lp, int offset, int col) {
+int advance_char(const Line* lp, int* offset, int col) {
     const char* text = lp->text();
-    if (!utf8_mode()) return advance_column(col, static_cast<unsigned char>(text[offset]));
-    return char_advance(col, char_at(text, lp->used, offset), text + offset);
+    if (!utf8_mode()) return advance_column(col, static_cast<unsigned char>(text[(*offset)++]));
+    TextChar ch = char_at(text, lp->used, *offset);
+    col = char_advance(col, ch, text + *offset);
+    *offset += ch.length;
+    return col;
 }
 
 int offset_column(const Line* lp, int offset) {
     int col = 0;
-    const char* text = lp->text();
-    if (!utf8_mode()) {
-        for (int i = 0; i < offset; ++i) col = advance_column(col, static_cast<unsigned char>(text[i]));
-        return col;
-    }
-    for (int i = 0; i < offset;) {
-        TextChar ch = char_at(text, lp->used, i);
-        col = char_advance(col, ch, text + i);
-        i += ch.length;
-    }
+    for (int i = 0; i < offset;) col = advance_char(lp, &i, col);
     return col;
 }
 
@@ -92,13 +86,13 @@ int move_to_column(int col) {
     Line* lp = wp->pos.dot_line;
     int c = 0;
     int i = 0;
-    while (c < col && i < lp->used) {
-        c = advance_column_at(lp, i, c);
-        i = next_char_offset(lp->text(), lp->used, i);
-    }
+    while (c < col && i < lp->used) c = advance_char(lp, &i, c);
     // A combining mark stays with the character it is drawn on.
-    while (utf8_mode() && i < lp->used && advance_column_at(lp, i, c) == c)
-        i = next_char_offset(lp->text(), lp->used, i);
+    while (utf8_mode() && i < lp->used) {
+        int next = i;
+        if (advance_char(lp, &next, c) != c) break;
+        i = next;
+    }
     wp->pos.dot_offset = static_cast<int16_t>(i);
     return c >= col ? TRUE : FALSE;
 }
@@ -112,10 +106,9 @@ void take_goal_column() {
 int goal_offset(const Line* lp) {
     int col = 0;
     for (int i = 0; i < lp->used;) {
-        int next = advance_column_at(lp, i, col);
-        if (next > ed->motion.goal_column) return i;
-        col = next;
-        i = next_char_offset(lp->text(), lp->used, i);
+        int start = i;
+        col = advance_char(lp, &i, col);
+        if (col > ed->motion.goal_column) return start;
     }
     return lp->used;
 }

@@ -25,8 +25,10 @@ int code_width(int32_t code);
 // column 0 (tabs counted as $hardtab says); outside UTF-8 mode, as the
 // lists have always been laid out, one a byte.
 int text_columns(const char* text, int length);
-// The display column after the character at offset of lp, drawn at col.
-int advance_column_at(const Line* lp, int offset, int col);
+// The display column after the character at *offset of lp, drawn at col,
+// with *offset moved past it: a step of a walk along a line by characters
+// that reads each character once.
+int advance_char(const Line* lp, int* offset, int col);
 // The display column of an offset in a line.
 int offset_column(const Line* lp, int offset);
 // The current window's point's column; with leading_only, the column of

@@ -19,6 +19,8 @@ void choose_text_mode();
 int utf8_decode(const char* p, int avail, int32_t* code);
 // Writes code's UTF-8 form (1 to 4 bytes) and returns its length.
 int utf8_encode(int32_t code, char* out);
+// The length of code's UTF-8 form, 1 to 4.
+inline int utf8_length(int32_t code) { return code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4; }
 // The length a sequence starting with this byte claims (2 to 4), or 0 when
 // the byte cannot start a multi-byte sequence.
 int utf8_lead_length(int byte);

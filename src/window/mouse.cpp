@@ -59,9 +59,10 @@ int offset_at_column(const Window* wp, const Line* lp, int col) {
         // of a wide character names it, and a combining mark (no width)
         // is never the one under a column.
         long end = 0;
-        for (int i = 0; i < lp->used; i = next_char_offset(lp->text(), lp->used, i)) {
-            end = advance_column_at(lp, i, static_cast<int>(end));
-            if (end > target) return i;
+        for (int i = 0; i < lp->used;) {
+            int start = i;
+            end = advance_char(lp, &i, static_cast<int>(end));
+            if (end > target) return start;
         }
         return lp->used;
     }
