@@ -54,33 +54,15 @@ Line* line_at_row(const Window* wp, int row) {
 
 int offset_at_column(const Window* wp, const Line* lp, int col) {
     long target = static_cast<long>(col) + wp->pos.first_col;
-    if (utf8_mode()) {
-        // Whole characters, as wide as the display draws them: either half
-        // of a wide character names it, and a combining mark (no width)
-        // is never the one under a column.
-        long end = 0;
-        for (int i = 0; i < lp->used;) {
-            int start = i;
-            end = advance_char(lp, &i, static_cast<int>(end));
-            if (end > target) return start;
-        }
-        return lp->used;
-    }
-    int tab = ed->edit.hardtab;
+    // The widths the display draws the characters in (bytes 128 to 159 in
+    // their "^!" form with or without $disphigh; in UTF-8 mode either half
+    // of a wide character names it, and a combining mark, of no width, is
+    // never the one under a column).
     long end = 0;
-    for (int i = 0; i < lp->used; ++i) {
-        auto c = static_cast<unsigned char>(lp->at(i));
-        if (c == '\t' && tab > 0) {
-            end += tab - end % tab;
-        } else if (ed->display.disphigh && c >= 128) {
-            c -= 128;
-            end += 2 + ((c < 32 || c == 127) ? 2 : 1);
-        } else if (c < 32 || c == 127) {
-            end += 2;
-        } else {
-            end += 1;
-        }
-        if (end > target) return i;
+    for (int i = 0; i < lp->used;) {
+        int start = i;
+        end = advance_char(lp, &i, static_cast<int>(end));
+        if (end > target) return start;
     }
     return lp->used;
 }

@@ -20,20 +20,6 @@ constexpr int kScreenReplySize = 128;
 constexpr size_t kNameColumn = 15;  // the names' column in the list
 constexpr size_t kListWidth = 78;
 
-// The columns text takes in the list: in UTF-8 mode its characters'
-// display widths, otherwise one a byte.
-size_t list_columns(const char* text, size_t length) {
-    if (!utf8_mode()) return length;
-    int col = 0;
-    int used = static_cast<int>(length);
-    for (int i = 0; i < used;) {
-        TextChar ch = char_at(text, used, i);
-        col = char_advance(col, ch, text + i);
-        i += ch.length;
-    }
-    return static_cast<size_t>(col);
-}
-
 // The longest start of a name that takes at most limit columns, never
 // cutting a character.
 size_t name_part(const char* name, size_t limit) {
@@ -66,12 +52,12 @@ int fill_screen_list(Buffer* bp) {
         // A name of the column's width or more is cut one short, so that
         // it never runs into the first buffer name.
         std::string line(sp->name, name_part(sp->name, kNameColumn - 1));
-        size_t width = list_columns(line.data(), line.size());
+        size_t width = static_cast<size_t>(text_columns(line.data(), static_cast<int>(line.size())));
         line.append(kNameColumn - width, ' ');
         width = kNameColumn;
         for (Window* wp = screen_windows(sp); wp != nullptr; wp = wp->next) {
             const char* name = wp->buffer->name;
-            size_t name_width = list_columns(name, std::strlen(name));
+            size_t name_width = static_cast<size_t>(text_columns(name, static_cast<int>(std::strlen(name))));
             if (width + name_width + 1 > kListWidth) {
                 if (line_append(bp, line.c_str()) != TRUE) return FALSE;
                 line.assign(kNameColumn, ' ');

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -158,6 +159,10 @@ PtySession::PtySession(const SessionOptions& options)
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
         for (int s : {SIGHUP, SIGTERM, SIGWINCH, SIGPIPE, SIGINT}) signal(s, SIG_DFL);
+        // A session that ends the editor with a fault makes no core file:
+        // one could be written outside the session's own directory.
+        struct rlimit no_core {};
+        setrlimit(RLIMIT_CORE, &no_core);
         if (chdir(home_.c_str()) != 0) _exit(126);
         execve(argv[0], argv.data(), env.data());
         _exit(127);

@@ -105,6 +105,10 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"high_byte_is_one_column", "|\xe9x\n", "Ld@0,1", "\xe9|x\n", nullptr},
         Scenario{"high_byte_with_disphigh", "|\xe9x\n", "Ld@0,2", "|\xe9x\n", nullptr, disphigh},
         Scenario{"high_byte_with_disphigh_then_after", "|\xe9x\n", "Ld@0,3", "\xe9|x\n", nullptr, disphigh},
+        // An eight-bit control shows as "^!^[" with or without $disphigh:
+        // a click lands where it is drawn.
+        Scenario{"eight_bit_control_is_four_columns", "|\x9bx\n", "Ld@0,3", "|\x9bx\n", nullptr},
+        Scenario{"after_an_eight_bit_control", "|\x9bx\n", "Ld@0,4", "\x9b|x\n", nullptr},
         // Without mode lines the mode line's row holds a text row.
         Scenario{"without_mode_lines_the_last_row_holds_text", "|" "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n"
                  "17\n18\n19\n20\n21\n22\n23\n24\n", "Ld@22,1", "1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\n16\n"
