@@ -9,6 +9,7 @@
 #include "display/message_line.h"
 #include "input/reply.h"
 #include "macro/functions.h"
+#include "macro/macro_buffers.h"
 #include "macro/procedure.h"
 #include "macro/values.h"
 #include "term/lost.h"
@@ -51,14 +52,6 @@ private:
     const char* cursor_;
     bool from_command_line_;
 };
-
-// The stored procedure of that name: the buffer "[name]", not created.
-Buffer* procedure_buffer(const char* name) {
-    char bracketed[kBufferNameMax + 1];
-    if (std::strlen(name) > static_cast<size_t>(kBufferNameMax - 2)) return nullptr;
-    std::snprintf(bracketed, sizeof bracketed, "[%s]", name);
-    return find_buffer(bracketed, false, 0);
-}
 
 }  // namespace
 
@@ -152,7 +145,7 @@ int docmd(const char* line) {
         cl.status = s;
         return s;
     }
-    Buffer* bp = procedure_buffer(name);
+    Buffer* bp = find_procedure(name);
     if (bp == nullptr) {
         write_message(kNoSuchFunction);
         return FALSE;

@@ -1,8 +1,5 @@
 #include "macro/functions.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -13,9 +10,11 @@
 #include "core/support_files.h"
 #include "display/message_line.h"
 #include "edit/abbrev.h"
+#include "file/file_layer.h"
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "macro/command_line.h"
+#include "macro/macro_buffers.h"
 #include "macro/procedure.h"
 #include "macro/values.h"
 #include "macro/variables.h"
@@ -149,9 +148,7 @@ const char* f_bxor(const char* const* arg, char* out) { return number(num(arg[0]
 
 // The procedure's own status is not looked at: its result is $rval.
 const char* f_call(const char* const* arg, char* out) {
-    char name[kValueSize + 2];
-    std::snprintf(name, sizeof name, "[%s]", arg[0]);
-    Buffer* bp = find_buffer(name, false, 0);
+    Buffer* bp = find_procedure(arg[0]);
     if (bp == nullptr) return kError;
     (void)run_procedure(bp);
     return copy_out(get_environment_variable("rval"), out, kValueMax);
@@ -188,9 +185,7 @@ const char* f_exist(const char* const* arg, char*) {
         (void)refuse_restricted();
         return kError;
     }
-    int fd = ::open(arg[0], O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd >= 0) ::close(fd);
-    return truth(fd >= 0);
+    return truth(file_exists(arg[0]));
 }
 
 const char* f_find(const char* const* arg, char* out) {
