@@ -10,6 +10,11 @@ int editor_main(int argc, char** argv, void (*install_driver)());
 // what they print goes to out, and the exit status is returned; -1 when
 // neither was given and the editor is to run.
 int answer_info_options(int argc, char** argv, FILE* out);
+// Runs the startup file of that name (".vodixrc" when empty); TRUE when no
+// such file is found. One the search finds through the current directory
+// runs only when the user owns it and no one else may write to it;
+// otherwise the message line says why it did not run, and FALSE.
+int startup(const char* name);
 int init_editor(const char* first_buffer_name);
 void dcline(int argc, char** argv);
 // The exit phase: $exithook, and back into the loop if it cleared the exit.

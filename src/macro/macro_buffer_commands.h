@@ -11,3 +11,6 @@ int execute_buffer(bool f, int n);
 // n times, found as the support files are (".cmd" tried when the name has
 // no "."). Refused in restricted mode: a macro file can be any file.
 int execute_file(bool f, int n);
+// Reads a macro file into a buffer of its own and runs it; its status. The
+// buffer stays when the run fails, so that the failing line can be seen.
+int dofile(const char* path);

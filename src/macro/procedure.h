@@ -1,4 +1,4 @@
-// Stored procedures and macro files: the parts the rest of the editor calls.
+// Stored procedures: the part the rest of the editor calls.
 #pragma once
 
 struct Buffer;
@@ -6,6 +6,3 @@ struct Buffer;
 // Runs a procedure's buffer as a macro once (a bound key, a hook, a
 // command line naming the procedure, &call); its status.
 int run_procedure(Buffer* bp);
-// Reads a macro file into a buffer of its own and runs it; its status. The
-// buffer stays when the run fails, so that the failing line can be seen.
-int dofile(const char* path);

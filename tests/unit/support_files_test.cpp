@@ -12,6 +12,7 @@
 #include "command_line_args.h"
 #include "core/editor.h"
 #include "core/status.h"
+#include "core/startup.h"
 #include "core/support_files.h"
 #include "macro/variables.h"
 #include "temp_dir.h"
