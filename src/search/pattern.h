@@ -9,6 +9,9 @@ struct Line;
 
 enum class Direction { forward, backward };
 
+// What a search that runs out of memory says (forced onto the message line).
+constexpr const char* kSearchOutOfMemory = "%%Out of memory";
+
 // After the pattern text changed: the reversed text and both skip tables.
 void build_skip_tables();
 // Compiles the pattern text into the forward and backward compiled
@@ -17,6 +20,10 @@ int compile_pattern();
 // Frees the compiled patterns, the group texts and the match text; clears
 // the magic flag and the group count.
 void clear_pattern();
+// Frees a match or replacement text and leaves it empty.
+void free_text(MatchedText& text);
+// Whether the current buffer is in MAGIC mode.
+bool in_magic_mode();
 
 // The pattern a search of the current buffer uses in this direction: the
 // compiled one when the buffer is in MAGIC mode and the pattern is magic

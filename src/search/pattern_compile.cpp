@@ -6,12 +6,12 @@
 #include "display/message_line.h"
 #include "search/pattern.h"
 #include "term/memory.h"
+#include "text/buffer.h"
 #include "text/case_table.h"
 #include "text/utf8.h"
 
 namespace {
 
-constexpr const char* kOutOfMemory = "%%Out of memory";
 constexpr int kBitmapBytes = kClassBitmapBytes;
 
 int kind_of(const PatternElement& e) { return e.kind & Element::kind_mask; }
@@ -61,10 +61,6 @@ void free_list(PatternElement* list, bool owns_bitmaps) {
     release(list);
 }
 
-void free_text(MatchedText& t) {
-    release(t.text);
-    t = MatchedText{};
-}
 
 void free_compiled(SearchState& s) {
     free_list(s.compiled_forward, true);
@@ -96,7 +92,7 @@ public:
 
 private:
     int fail_out_of_memory() {
-        force_message(kOutOfMemory);
+        force_message(kSearchOutOfMemory);
         return FALSE;
     }
     PatternElement& emit(int16_t kind) {
@@ -465,7 +461,7 @@ int compile_pattern() {
     // Every construct takes at least one character of the text.
     auto* forward = static_cast<PatternElement*>(allocate(sizeof(PatternElement) * static_cast<size_t>(len + 1)));
     if (forward == nullptr) {
-        force_message(kOutOfMemory);
+        force_message(kSearchOutOfMemory);
         clear_pattern();
         return FALSE;
     }
@@ -488,7 +484,7 @@ int compile_pattern() {
     PatternElement* backward = reversed_list(forward, n);
     if (backward == nullptr) {
         free_list(forward, true);
-        force_message(kOutOfMemory);
+        force_message(kSearchOutOfMemory);
         clear_pattern();
         return FALSE;
     }
@@ -501,3 +497,10 @@ int compile_pattern() {
     s.compiled = true;
     return TRUE;
 }
+
+void free_text(MatchedText& t) {
+    release(t.text);
+    t = MatchedText{};
+}
+
+bool in_magic_mode() { return (curbp()->modes & Mode::magic) != 0; }

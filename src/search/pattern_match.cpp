@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr const char* kOutOfMemory = "%%Out of memory";
 constexpr int kLineBreak = 13;
 constexpr int kMemoSlots = kPatternMax + 4;  // more than a compiled list's elements
 constexpr int kFailureBits = 10;
@@ -1015,7 +1014,7 @@ int record_match(const Matcher& m, Line* start_line, int start_offset, const Mat
     }
     if (failed) {
         for (int g = 0; g <= groups; ++g) release(texts[g].text);
-        force_message(kOutOfMemory);
+        force_message(kSearchOutOfMemory);
         return ABORT;
     }
     for (int g = 0; g <= kGroupMax && texts[0].text != nullptr; ++g) {

@@ -33,11 +33,6 @@ void free_list(PatternElement*& list) {
     list = nullptr;
 }
 
-void free_text(MatchedText& text) {
-    release(text.text);
-    text = MatchedText{};
-}
-
 void free_compiled_replacement() {
     free_list(ed->search.compiled_replacement);
     ed->search.replacement_magic = false;
@@ -45,7 +40,6 @@ void free_compiled_replacement() {
 
 void forget_old_text() { free_text(ed->search.saved_old_text); }
 
-bool in_magic_mode() { return (curbp()->modes & Mode::magic) != 0; }
 
 // Inserts length bytes at the point, a byte 13 as a line break. A NUL byte
 // is text too (a match can hold one), so the text goes in as the strings
@@ -303,7 +297,7 @@ int replace_matches(bool f, int n, bool query) {
         if (on_start_line) s.replace_start_offset = 0;
         if (answer == Answer::replace_and_stop) break;
         if (asking && !remember_replacement()) {
-            force_message("%%Out of memory");
+            force_message(kSearchOutOfMemory);
             return ABORT;
         }
         if (!asking && length == 0) {
@@ -378,7 +372,7 @@ int compile_replacement() {
             s.compiled_replacement = list;
             free_compiled_replacement();
         }
-        force_message("%%Out of memory");
+        force_message(kSearchOutOfMemory);
         return FALSE;
     }
     list[count] = PatternElement{};

@@ -15,8 +15,6 @@ namespace {
 // -n without the overflow of the most negative count.
 int negated(int n) { return n == INT_MIN ? INT_MAX : -n; }
 
-bool in_magic_mode() { return (curbp()->modes & Mode::magic) != 0; }
-
 // The count of a repeated hunt whose point is at the start of the match it
 // found last: one more, so that the match at the point is passed over.
 int repeat_count(int n) {
