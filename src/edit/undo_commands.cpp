@@ -25,7 +25,7 @@ const char* kind_name(int kind) {
     }
 }
 
-// A deleted text longer than this shows its start and a "+".
+// A deleted text of this many characters or more shows its start and a "+".
 constexpr int kShownText = 19;
 
 std::string undo_line(const UndoRecord* u, int ordinal) {
@@ -43,9 +43,11 @@ std::string undo_line(const UndoRecord* u, int ordinal) {
         break;
     case UndoKind::DSTR:
         line += '"';
-        if (u->count >= kShownText) {
-            // Cut where a character ends (UTF-8 mode).
-            line.append(u->data, static_cast<size_t>(cut_at_char(u->data, u->count, kShownText)));
+        if (count_chars(u->data, 0, u->count) >= kShownText) {
+            // The first characters, whole ones in UTF-8 mode.
+            int shown = 0;
+            for (int i = 0; i < kShownText; ++i) shown = next_char_offset(u->data, u->count, shown);
+            line.append(u->data, static_cast<size_t>(shown));
             line += '+';
         } else {
             line.append(u->data, static_cast<size_t>(u->count));

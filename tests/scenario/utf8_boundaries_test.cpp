@@ -3,6 +3,7 @@
 // cut whole, and a multi-byte character is never bound as its lead byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/editor.h"
@@ -75,6 +76,29 @@ TEST(Utf8Boundaries, ListUndosCutsWholeCharacters) {
         EXPECT_EQ(row.find("^!"), std::string::npos) << row;
     }
     EXPECT_TRUE(found);
+}
+
+// The "+" and the cut of a listed deleted text count characters: ten "é"
+// (twenty bytes) show whole, twenty show their first nineteen and a "+".
+TEST(Utf8Boundaries, ListUndosCountsCharacters) {
+    for (int letters : {10, 20}) {
+        TestEditor t(true, 50, 100);
+        t.use_utf8();
+        std::string text;
+        for (int i = 0; i < letters; ++i) text += "\xc3\xa9";
+        t.set_text("|" + text + "\n");
+        t.type("M-^X set SPC $popflag SPC FALSE RET ^K ^XU");
+        update(true);
+        std::string shown;
+        for (int i = 0; i < std::min(letters, 19); ++i) shown += "\xc3\xa9";
+        std::string expect = "\"" + shown + (letters >= 19 ? "+\"" : "\"");
+        bool found = false;
+        for (int r = 0; r < t.terminal().rows(); ++r) {
+            std::string row = t.terminal().row_text(r);
+            if (row.find("DSTR") != std::string::npos && row.find(expect) != std::string::npos) found = true;
+        }
+        EXPECT_TRUE(found) << letters << " letters";
+    }
 }
 
 // $hscroll FALSE on a narrow screen (change-screen-width: margin 2): the
