@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "core/bindings.h"
-#include "core/command_table.h"
 #include "core/editor.h"
 #include "display/message_line.h"
 #include "display/update.h"
+#include "edit/editing.h"
 #include "edit/motion.h"
 #include "input/key_input.h"
 #include "input/reply.h"
 #include "search/pattern.h"
+#include "search/search_commands.h"
 #include "text/case_table.h"
 #include "text/utf8.h"
 #include "window/window.h"
@@ -58,18 +59,12 @@ CommandFn bound_command(KeyCode k) {
     return (kb != nullptr && kb->kind == BindKind::command) ? kb->command : nullptr;
 }
 
-// The search commands are looked up by name, so that this file needs none
-// of their headers.
-bool is_named(CommandFn fn, const char* name) { return fn != nullptr && fn == find_command(name); }
-
 bool searches_forward(CommandFn fn) {
-    return fn == incremental_search || is_named(fn, "incremental-search") || is_named(fn, "search-forward") ||
-           is_named(fn, "hunt-forward");
+    return fn == incremental_search || fn == search_forward || fn == hunt_forward;
 }
 
 bool searches_backward(CommandFn fn) {
-    return fn == reverse_incremental_search || is_named(fn, "reverse-incremental-search") ||
-           is_named(fn, "search-reverse") || is_named(fn, "hunt-backward");
+    return fn == reverse_incremental_search || fn == search_reverse || fn == hunt_backward;
 }
 
 void set_point(Line* lp, int offset) {
@@ -376,7 +371,7 @@ int run_search(ISearch& s) {
             search_again(s, Direction::forward);
         } else if (searches_backward(fn)) {
             search_again(s, Direction::backward);
-        } else if (is_named(fn, "delete-previous-character")) {
+        } else if (fn == delete_previous_character) {
             if (!take_back(s)) break;
         } else {
             push_back_key(k);
